@@ -1,0 +1,201 @@
+#pragma once
+
+#include "meter/core/meterstate.h"
+#include "meter/forms.h"
+#include "meter/settings/tariffperiod.h"
+#include "platform/services.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace taksivo {
+
+class IniFile;
+class PanelRow;
+struct ProviderProfile;
+
+// The main window: owner of the meter, its settings file and its one-second timer.
+// Its definition is split by concern: form1.cpp (start-up and lifecycle), form1_tick.cpp,
+// form1_commands.cpp, ../settings/form1_settings.cpp, ../ui/form1_menus.cpp and
+// ../ui/form1_language.cpp.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `programPath` is the running program's own full path; the settings file, the help files
+    // and the picture are found beside it.
+    TForm1(Forms& forms, const Services& services, const QString& programPath);
+    ~TForm1() override;
+
+    // Lifecycle.
+    void FormCreate(const QString& programPath);
+    void FormActivate();
+    void Exit3Click();
+
+    // Meter.
+    void Timer1Timer();
+    void BeginSession();
+    void ResetSessionDisplay();
+    void FoldSessionAmount();
+    void UpdateClock();
+    void ReadCarrier();
+    // The price-limit check on the money text of the session amount.
+    void CheckPriceLimit(const QString& amountText);
+
+    // Commands.
+    void Button2Click();
+    void ToggleAutoSession();
+    void STOPClick();
+    void Auto1Click();
+    void ResClick();
+
+    // Settings and tariffs.
+    void LoadSettings();
+    void SaveSettings();
+    void SelectTariff();
+    void Skiftudbyder1Click();
+    void RunProgram(int kind);
+
+    // Display and menus.
+    void UpdateTitleAndStatus();
+    void Calendar1Change();
+    void ApplyDisplayMode();
+    void PopupMenu1Popup();
+    void PopupMenu2Popup();
+    void EnableConfigMenus(bool enable);
+    void SkjulStartClick();
+    void Display1Click();
+    void Kronerdennesession1Click();
+    void Kronerialt1Click();
+    void BeregningClick();
+    void Udbyder1Click();
+    void Begivenhed1Click();
+    void Sprog1Click();
+    void Modem1Click();
+    void Start1Click();
+    void StatusBar2Click();
+    void Om1Click();
+    void HjlpClick();
+    void ApplyLanguage();
+
+    // Whether the start-up sequence has run.
+    bool started() const { return m_started; }
+    // The program title for the current mode: automatic with its port, or manual.
+    QString modeTitle() const;
+    // The working copy of the current provider's profile, from fields and controls.
+    ProviderProfile workingProfile() const;
+    // The tariff periods in force, with their enable boxes.
+    TariffPeriods tariffPeriods() const;
+    // The money text of SessionAmount in the program title.
+    void showAmountTitle();
+    const Services& services() const { return m_services; }
+    Forms& forms() const { return m_forms; }
+
+    // Settings and state of the main window.
+    QString ProgramDir;
+    std::unique_ptr<IniFile> SettingsFile;
+    QString ProviderName;
+    bool SettingsReady = false;
+    std::int32_t ProviderCount = 0;
+    std::int32_t Language = 0;
+    std::uint8_t ConfirmAnswer = 0;
+    MeterState meter;
+    float CurrentMinutePrice = 0.47f;
+    QString StartPriceText = QStringLiteral("0.12");
+    QString MinutePriceText = QStringLiteral("0.47");
+    QString LimitText = QStringLiteral("20");
+    QString CurrencyText = QStringLiteral("Kroner");
+    std::int32_t DelaySeconds = 0;
+    std::int32_t LoadedDelaySeconds = 0;
+    std::int32_t ComPort = 4;
+    // The periods' weekdays, times and prices; whether each is enabled lives in its check box
+    // of the setup dialog (see tariffPeriods()).
+    TariffPeriods Periods;
+
+    // Controls.
+    QWidget* Panel1 = nullptr;
+    PanelRow* HeaderControl1 = nullptr;
+    PanelRow* StatusBar1 = nullptr;
+    PanelRow* StatusBar2 = nullptr;
+    PanelRow* StatusBar3 = nullptr;
+    PanelRow* StatusBar4 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // Main menu.
+    QMenu* Fil = nullptr;
+    QAction* Skiftudbyder = nullptr;
+    QAction* Exit = nullptr;
+    QMenu* status = nullptr;
+    QAction* SkjulStart = nullptr;
+    QAction* Dato = nullptr;
+    QAction* Display = nullptr;
+    QMenu* Belb = nullptr;
+    QAction* Belbdennesession = nullptr;
+    QAction* Belbialt = nullptr;
+    QMenu* konf = nullptr;
+    QAction* Beregning = nullptr;
+    QAction* Auto = nullptr;
+    QAction* Res = nullptr;
+    QMenu* Panik = nullptr;
+    QAction* STOP = nullptr;
+    QMenu* Om = nullptr;
+    QAction* Taksivo = nullptr;
+    QAction* Hjlp = nullptr;
+
+    // Popup menu.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Skiftudbyder1 = nullptr;
+    QAction* Auto1 = nullptr;
+    QAction* res1 = nullptr;
+    QAction* SkjulStartknap1 = nullptr;
+    QMenu* Panik1 = nullptr;
+    QAction* STOP1 = nullptr;
+    QAction* Udbyder1 = nullptr;
+    QAction* Begivenhed1 = nullptr;
+    QAction* Sprog1 = nullptr;
+    QAction* Modem1 = nullptr;
+    QAction* Start1 = nullptr;
+    QAction* Dato1 = nullptr;
+    QAction* Display1 = nullptr;
+    QMenu* Om1 = nullptr;
+    QAction* Taksivo1 = nullptr;
+    QAction* Hjlp1 = nullptr;
+    QAction* Exit1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void FormCloseQuery();
+    void buildControls();
+    void buildMenus();
+    void applyProfile(const ProviderProfile& profile);
+    float startPrice() const;
+    // The provider's own minute price: as stored, or as being edited in the setup dialog.
+    float providerMinutePrice() const;
+    void setPanicEnabled(bool enable);
+    void openSetupOnTab(int tab);
+    void setStartCaptions(const QString& caption, bool enabled);
+    // Connects a handler to a signal behind the general error box.
+    template <class Sender, class Signal, class Handler>
+    void on(Sender* sender, Signal signal, Handler handler);
+
+    Forms& m_forms;
+    const Services& m_services;
+    bool m_started = false;
+    bool m_closed = false;
+};
+
+} // namespace taksivo

@@ -1,0 +1,126 @@
+// The commands that start and stop sessions and switch the meter's mode.
+#include "meter/core/form1.h"
+
+#include "meter/settings/beregningform.h"
+#include "meter/ui/infoform.h"
+#include "platform/programtitle.h"
+#include "platform/text.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace taksivo {
+
+namespace {
+constexpr double SecondsPerMinute = 60.0;
+}
+
+float TForm1::startPrice() const {
+    return toSingle(decimalNumber(StartPriceText));
+}
+
+void TForm1::setPanicEnabled(bool enable) {
+    Panik->setEnabled(enable);
+    Panik->menuAction()->setEnabled(enable);
+    Panik1->setEnabled(enable);
+    Panik1->menuAction()->setEnabled(enable);
+}
+
+void TForm1::setStartCaptions(const QString& caption, bool enabled) {
+    for (QPushButton* button : {Button2, Button1}) {
+        button->setText(caption);
+        button->setEnabled(enabled);
+    }
+}
+
+void TForm1::Button2Click() {
+    meter.Running = !meter.Running;
+    if (meter.Running) {
+        EnableConfigMenus(false);
+        SelectTariff();
+        meter.CarrierControl = false;
+        setPanicEnabled(true);
+        setStartCaptions(QStringLiteral("Stop"), true);
+        m_forms.BeregningForm->CheckBox7->setChecked(false);
+        Belbialt->setEnabled(false);
+        if (!meter.SessionPaused) {
+            // The amount of an automatic session that ended just before is still pending;
+            // it goes into the total before the new session replaces it.
+            FoldSessionAmount();
+            meter.DisplayedTotal = meter.ProviderTotal;
+            meter.SessionAmount = startPrice();
+            meter.DisplayedTotal =
+                toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
+        }
+        meter.SessionAmount = toSingle(double(meter.SessionAmount) +
+                                       double(CurrentMinutePrice) * (1.0 / SecondsPerMinute));
+        return;
+    }
+    EnableConfigMenus(true);
+    meter.CarrierControl = true;
+    setPanicEnabled(false);
+    setStartCaptions(QStringLiteral("Start"), true);
+    Belbialt->setEnabled(true);
+    meter.SessionPaused = true;
+    showAmountTitle();
+    SaveSettings();
+}
+
+void TForm1::ToggleAutoSession() {
+    meter.Running = !meter.Running;
+    if (meter.Running) {
+        EnableConfigMenus(false);
+        ResetSessionDisplay();
+        SelectTariff();
+        setPanicEnabled(true);
+        setStartCaptions(QStringLiteral("Stop"), false);
+        Belbialt->setEnabled(false);
+        if (!meter.SessionPaused)
+            meter.SessionAmount = startPrice();
+        DelaySeconds = LoadedDelaySeconds;
+        meter.SessionAmount =
+            toSingle(double(meter.SessionAmount) + double(CurrentMinutePrice) *
+                                                       (1.0 / SecondsPerMinute) *
+                                                       double(LoadedDelaySeconds));
+        meter.DisplayedTotal = toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
+        return;
+    }
+    EnableConfigMenus(true);
+    setPanicEnabled(false);
+    setStartCaptions(QStringLiteral("Start"), true);
+    Belbialt->setEnabled(true);
+    meter.SessionPaused = false;
+    showAmountTitle();
+    SaveSettings();
+}
+
+void TForm1::STOPClick() {
+    if (m_forms.BeregningForm->CheckBox7->isChecked()) {
+        ToggleAutoSession();
+        Auto1Click();
+    } else {
+        Button2Click();
+    }
+}
+
+void TForm1::Auto1Click() {
+    TBeregningForm& setup = *m_forms.BeregningForm;
+    setup.CheckBox7->setChecked(!setup.CheckBox7->isChecked());
+    const bool automatic = setup.CheckBox7->isChecked();
+    Auto->setChecked(automatic);
+    Auto1->setChecked(automatic);
+    m_services.title.setTitle(modeTitle());
+    setup.TabControl1->setCurrentIndex(0);
+    SaveSettings();
+}
+
+void TForm1::ResClick() {
+    if (m_forms.InfoForm->Ask(Language == 0 ? QStringLiteral("Nulstil tæller?")
+                                            : QStringLiteral("Reset counter?")))
+        ResetSessionDisplay();
+}
+
+} // namespace taksivo

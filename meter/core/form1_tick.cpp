@@ -1,0 +1,145 @@
+// The once-a-second meter tick and the session state it runs on.
+#include "meter/core/form1.h"
+
+#include "meter/core/tidbrugtform.h"
+#include "meter/settings/beregningform.h"
+#include "meter/ui/kroneriaitform.h"
+#include "platform/carrier.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/programtitle.h"
+#include "platform/text.h"
+#include "platform/widgets/panelrow.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace taksivo {
+
+namespace {
+constexpr int ElapsedTextLength = 20;
+constexpr double SecondsPerMinute = 60.0;
+
+// The time of day in the user's long time format, without the time zone it may name.
+QString clockText(const QTime& time) {
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(zone);
+    return QLocale().toString(time, format.trimmed());
+}
+} // namespace
+
+void TForm1::Timer1Timer() {
+    const TBeregningForm& setup = *m_forms.BeregningForm;
+    const bool danish = Language == 0;
+    const bool largeDisplay = setup.CheckBox8->isChecked();
+    const auto showMark = [&](const QString& mark) {
+        StatusBar2->setPanelText(3, mark);
+        if (largeDisplay)
+            StatusBar3->setPanelText(0, mark);
+    };
+
+    if (setup.CheckBox7->isChecked()) {
+        meter.BlinkPhase = !meter.BlinkPhase;
+        showMark(meter.BlinkPhase ? QStringLiteral(":") : QStringLiteral(" "));
+        ReadCarrier();
+        if (meter.CarrierState != 0) {
+            StatusBar2->setPanelText(0, danish ? QStringLiteral("Tilsluttet...")
+                                               : QStringLiteral("Online..."));
+            if (!meter.Running && meter.CarrierControl)
+                ToggleAutoSession();
+        } else {
+            StatusBar2->setPanelText(0, (danish ? QStringLiteral("Undersøger com ")
+                                                : QStringLiteral("Checking com ")) +
+                                            QString::number(ComPort));
+            if (meter.Running && meter.CarrierControl)
+                ToggleAutoSession();
+        }
+    } else {
+        StatusBar2->setPanelText(0, danish ? QStringLiteral("Tryk på Start/Stop")
+                                           : QStringLiteral("Press Start/Stop"));
+        showMark(QStringLiteral("."));
+    }
+
+    if (!meter.Running) {
+        UpdateClock();
+        return;
+    }
+
+    meter.SessionAmount = toSingle(double(meter.SessionAmount) +
+                                   double(CurrentMinutePrice) * (1.0 / SecondsPerMinute));
+    m_forms.KronerIaltForm->FormActivate();
+    m_forms.KronerIaltForm1->FormActivate();
+    carryTime(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);
+    carryTime(meter.TotalHours, meter.TotalMinutes, meter.TotalSeconds);
+    meter.ElapsedText = elapsedText(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds)
+                            .left(ElapsedTextLength);
+    UpdateClock();
+    StatusBar1->setPanelText(1, meter.ElapsedText);
+    StatusBar4->setPanelText(0, meter.ElapsedText);
+    meter.DisplayedTotal = toSingle(double(meter.ProviderTotal) + double(meter.SessionAmount));
+    StatusBar1->setPanelText(3, moneyText(meter.DisplayedTotal));
+    StatusBar4->setPanelText(1, moneyText(meter.DisplayedTotal));
+    const QString amount = moneyText(meter.SessionAmount);
+    StatusBar1->setPanelText(2, amount);
+    StatusBar3->setPanelText(1, amount);
+    countSecond(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);
+    countSecond(meter.TotalHours, meter.TotalMinutes, meter.TotalSeconds);
+    if (meter.LimitNoticeShown)
+        m_services.title.setTitle(danish ? QStringLiteral("Taksivo - Besked!")
+                                         : QStringLiteral("Taksivo - Message!"));
+    else
+        showAmountTitle();
+    CheckPriceLimit(amount);
+}
+
+void TForm1::CheckPriceLimit(const QString& amountText) {
+    if (!m_forms.BeregningForm->CheckBox3->isChecked())
+        return;
+    const int point = amountText.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? amountText : amountText.left(point);
+    if (whole != LimitText || !meter.LimitNoticeArmed)
+        return;
+    meter.LimitNoticeArmed = false;
+    meter.LimitNoticeShown = true;
+    m_services.modals.showModal(*m_forms.TidBrugtForm);
+}
+
+void TForm1::UpdateClock() {
+    const QTime now = m_services.clock.now().time();
+    StatusBar1->setPanelText(0, clockText(now));
+    // Taken from the time itself, so that no display format can upset the tariff selection.
+    meter.ClockHour = now.toString(QStringLiteral("HH"));
+    meter.ClockMinute = now.toString(QStringLiteral("mm"));
+}
+
+void TForm1::ReadCarrier() {
+    meter.CarrierState = m_services.carrier.carrierDetected(ComPort) ? 0x80 : 0;
+}
+
+void TForm1::BeginSession() {
+    meter.LimitNoticeArmed = true;
+    meter.SessionHours = 0;
+    meter.SessionMinutes = 0;
+    meter.SessionSeconds = 0;
+    meter.ElapsedText = QStringLiteral("00:00.00");
+    FoldSessionAmount();
+    meter.DisplayedTotal = meter.ProviderTotal;
+    SelectTariff();
+}
+
+void TForm1::FoldSessionAmount() {
+    meter.ProviderTotal = toSingle(double(meter.ProviderTotal) + double(meter.SessionAmount));
+    meter.SessionAmount = 0.0f;
+}
+
+void TForm1::ResetSessionDisplay() {
+    BeginSession();
+    StatusBar1->setPanelText(1, QStringLiteral("00:00.00"));
+    StatusBar1->setPanelText(2, QStringLiteral("0.00"));
+    StatusBar3->setPanelText(1, QStringLiteral("0.00"));
+    meter.SessionPaused = false;
+}
+
+} // namespace taksivo

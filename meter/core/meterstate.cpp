@@ -1,0 +1,33 @@
+#include "meter/core/meterstate.h"
+
+#include <limits>
+
+namespace taksivo {
+
+namespace {
+constexpr std::uint16_t CounterMax = std::numeric_limits<std::uint16_t>::max();
+}
+
+void carryTime(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds) {
+    if (seconds == 60) {
+        seconds = 0;
+        ++minutes;
+    }
+    if (minutes == 60) {
+        if (hours == CounterMax) {
+            minutes = 59;
+            seconds = 59;
+        } else {
+            minutes = 0;
+            ++hours;
+        }
+    }
+}
+
+void countSecond(std::uint16_t hours, std::uint16_t minutes, std::uint16_t& seconds) {
+    const bool full = hours == CounterMax && minutes >= 59 && seconds >= 59;
+    if (!full && seconds < CounterMax)
+        ++seconds;
+}
+
+} // namespace taksivo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "meter/forms.h"
+#include "platform/services.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+namespace taksivo {
+
+// Creates every window of the meter once, in the order the start-up requires, and owns them
+// until the program ends.
+class MeterApp {
+public:
+    MeterApp(const Services& services, const QString& programPath);
+    ~MeterApp();
+    MeterApp(const MeterApp&) = delete;
+    MeterApp& operator=(const MeterApp&) = delete;
+
+    Forms& forms() { return m_forms; }
+    TForm1& form1() { return *m_forms.Form1; }
+
+private:
+    Forms m_forms;
+    QPointer<QWidget> m_splash;
+    std::unique_ptr<TForm1> m_form1;
+    std::unique_ptr<TKronerIaltForm> m_kronerIaltForm;
+    std::unique_ptr<TKronerIaltForm1> m_kronerIaltForm1;
+    std::unique_ptr<TBeregningForm> m_beregningForm;
+    std::unique_ptr<TBossSelectionForm> m_bossSelectionForm;
+    std::unique_ptr<TInfoForm> m_infoForm;
+    std::unique_ptr<TDatoForm> m_datoForm;
+    std::unique_ptr<TTidBrugtForm> m_tidBrugtForm;
+    std::unique_ptr<THelpForm> m_helpForm;
+    std::unique_ptr<TOmForm> m_omForm;
+    std::unique_ptr<TStartForm> m_startForm;
+    std::unique_ptr<TCreditForm> m_creditForm;
+    std::unique_ptr<TNavneForm> m_navneForm;
+};
+
+} // namespace taksivo

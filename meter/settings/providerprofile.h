@@ -1,0 +1,68 @@
+#pragma once
+
+#include "meter/settings/tariffperiod.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace taksivo {
+
+class IniFile;
+
+inline const QString NoProvider = QStringLiteral("Ingen/None");
+
+// The stored settings of one provider: one section of the settings file named after the
+// provider. Fields carry the names of their keys; the three periods stand for the keys
+// check1 day1 fromT1 fromM1 toT1 toM1 extra1, check2 day2 ... extra2, and check4 fromT3
+// fromM3 toT3 toM3 extra3 (the third period has no day key).
+struct ProviderProfile {
+    QString start = QStringLiteral("0.12");
+    float total = 0.0f;
+    QString minute = QStringLiteral("0.47");
+    std::uint16_t totalhour = 0;
+    std::uint16_t totalminute = 0;
+    std::uint16_t totalsecund = 0;
+    QString valuta = QStringLiteral("Kroner");
+    std::int32_t delay = 0;
+    TariffPeriods periods = {TariffPeriod{false, 1, 24, 1, 23, 59, 0.24f},
+                             TariffPeriod{false, 1, 24, 0, 24, 0, 0.0f},
+                             TariffPeriod{false, 1, 19, 30, 7, 30, 0.32f}};
+    bool check3 = false; // the price-limit notice
+    QString besked = QStringLiteral("20");
+    bool radio1 = false; // automatic mode
+    std::int32_t port = 4;
+    bool radio3 = false; // start minimised
+    bool radio7 = false; // large display
+    bool selectboss = false;
+    bool prcheck = false;
+    bool prcheck1 = false;
+    bool prcheck2 = false;
+    bool prcheck3 = true;
+    QString program = QStringLiteral("C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
+                                     "Mail.{89292102-4755-11cf-9DC2-00AA006C2B84}");
+    QString program1 = QStringLiteral("C:\\Program Files\\Microsoft Internet\\IEXPLORE.EXE");
+    QString program2 = QStringLiteral("C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
+                                      "News.{89292103-4755-11cf-9DC2-00AA006C2B84}");
+    QString navn1 = QStringLiteral("MS-Mail");
+    QString navn2 = QStringLiteral("MS-Explore");
+    QString navn3 = QStringLiteral("MS-News");
+    bool startbutton = true;
+};
+
+// Reads a provider's section; every missing or unreadable value takes its default.
+ProviderProfile readProviderProfile(IniFile& file, const QString& section);
+
+// The profile is written in two runs, with the language in between, in the order the old
+// program wrote them: prices, totals, periods and the notice first, options and programs after.
+void writeProfilePrices(IniFile& file, const QString& section, const ProviderProfile& profile);
+void writeProfileOptions(IniFile& file, const QString& section, const ProviderProfile& profile);
+
+// Value encodings of the settings file.
+float readAmount(IniFile& file, const QString& section, const QString& key, float def);
+QString readPriceText(IniFile& file, const QString& section, const QString& key,
+                      const QString& def);
+std::uint16_t readCounter(IniFile& file, const QString& section, const QString& key,
+                          std::uint16_t def);
+
+} // namespace taksivo

@@ -1,0 +1,35 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+namespace taksivo {
+
+namespace {
+QString boxTitle() {
+    return QApplication::applicationDisplayName();
+}
+} // namespace
+
+void DesktopMessageBoxes::information(QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, boxTitle(), text, QMessageBox::Ok);
+}
+
+void DesktopMessageBoxes::error(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text, QMessageBox::Cancel);
+}
+
+void DesktopMessageBoxes::generalError(const QString& text) {
+    QMessageBox::critical(QApplication::activeWindow(), boxTitle(), text, QMessageBox::Ok);
+}
+
+void DesktopMessageBoxes::beep() {
+    QApplication::beep();
+}
+
+void DesktopModalRunner::showModal(QDialog& dialog) {
+    dialog.exec();
+}
+
+} // namespace taksivo

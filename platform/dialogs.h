@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/error.h"
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+class QDialog;
+class QWidget;
+
+namespace taksivo {
+
+// Message boxes, the program's general error box and the standard beep.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Information box with an OK button.
+    virtual void information(QWidget* parent, const QString& text) = 0;
+    // Error box: error icon, the given title, one button "Cancel".
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The program's general error box, for an error that stopped a handler.
+    virtual void generalError(const QString& text) = 0;
+    virtual void beep() = 0;
+};
+
+class DesktopMessageBoxes final : public MessageBoxes {
+public:
+    void information(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& title, const QString& text) override;
+    void generalError(const QString& text) override;
+    void beep() override;
+};
+
+// Shows a window modally, in a nested message loop, and returns when it has closed.
+// The meter's timer keeps ticking inside the loop.
+class ModalRunner {
+public:
+    virtual ~ModalRunner() = default;
+    virtual void showModal(QDialog& dialog) = 0;
+};
+
+class DesktopModalRunner final : public ModalRunner {
+public:
+    void showModal(QDialog& dialog) override;
+};
+
+// Wraps a handler for a signal connection: an Error raised inside it stops the handler and
+// is shown in the general error box; it never reaches the event loop.
+template <class Handler> auto guarded(MessageBoxes& boxes, Handler handler) {
+    return [&boxes, handler = std::move(handler)]() mutable {
+        try {
+            handler();
+        } catch (const Error& e) {
+            boxes.generalError(e.message());
+        } catch (const std::exception& e) {
+            boxes.generalError(QString::fromLocal8Bit(e.what()));
+        }
+    };
+}
+
+} // namespace taksivo

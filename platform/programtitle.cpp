@@ -1,0 +1,32 @@
+#include "platform/programtitle.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace taksivo {
+
+DesktopProgramTitle::DesktopProgramTitle() = default;
+
+DesktopProgramTitle::~DesktopProgramTitle() {
+    delete m_tray;
+}
+
+void DesktopProgramTitle::attach(QWidget* window) {
+    m_window = window;
+    if (!m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(QApplication::windowIcon());
+        m_tray->show();
+    }
+    setTitle(m_title);
+}
+
+void DesktopProgramTitle::setTitle(const QString& title) {
+    m_title = title;
+    if (m_window)
+        m_window->setWindowIconText(title);
+    if (m_tray)
+        m_tray->setToolTip(title);
+}
+
+} // namespace taksivo

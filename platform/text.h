@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The program's text rules for numbers: how amounts and counters are written, and the
+// lenient conversions that turn typed or stored text into numbers without ever failing.
+namespace taksivo {
+
+// An amount with exactly two decimals, "." as separator whatever the locale, no grouping,
+// no blanks, "-" when negative; an exact half is rounded away from zero. Exact for every
+// single-precision value: 0.125f gives "0.13", 0.375f gives "0.38".
+QString moneyText(float amount);
+
+// A counter in decimal with a leading "0" below 10: 7 -> "07", 59 -> "59", 123 -> "123".
+QString twoDigitText(int value);
+
+// Hours ":" minutes "." seconds, each as twoDigitText: 1, 5, 9 -> "01:05.09".
+QString elapsedText(int hours, int minutes, int seconds);
+
+// Lenient decimal number with "." as separator: leading blanks, a sign, digits, a fraction
+// and an exponent introduced by E or e. The longest valid start of the text counts; a text
+// without digits gives 0. Never fails.
+double decimalNumber(const QString& text);
+
+// A double stored into single precision: rounded to nearest, clamped to the largest finite
+// float instead of overflowing, NaN gives 0.
+float toSingle(double value);
+
+// Lenient whole number: leading blanks, a sign, then decimal digits, or hexadecimal digits
+// after "$" or "0x"; the digits up to the first other character count; a text without digits
+// gives 0. Saturates at the 32-bit limits. Never fails.
+std::int32_t wholeNumber(const QString& text);
+
+// A counter: the lenient whole number taken modulo 65536 ("-1" gives 65535).
+std::uint16_t counterNumber(const QString& text);
+
+// Strict 32-bit integer: the whole text must be a decimal number with an optional sign,
+// or hexadecimal after "$" or "0x". Anything else, or a value out of range, gives nothing.
+std::optional<std::int32_t> strictInteger(const QString& text);
+
+} // namespace taksivo

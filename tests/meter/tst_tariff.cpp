@@ -1,0 +1,129 @@
+#include "meter/settings/tariffperiod.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(taksivo::TariffPeriods)
+
+using namespace taksivo;
+
+namespace {
+constexpr float Provider = 0.47f;
+constexpr int Sunday = 1, Monday = 2, Saturday = 7;
+
+TariffPeriods defaults() {
+    return {TariffPeriod{false, 1, 24, 1, 23, 59, 0.24f}, TariffPeriod{false, 1, 24, 0, 24, 0, 0.0f},
+            TariffPeriod{false, 1, 19, 30, 7, 30, 0.32f}};
+}
+
+QString hh(const QString& hhmm) {
+    return hhmm.left(2);
+}
+QString mm(const QString& hhmm) {
+    return hhmm.mid(3, 2);
+}
+} // namespace
+
+class TestTariff : public QObject {
+    Q_OBJECT
+private slots:
+    void timeNumbers_data();
+    void timeNumbers();
+    void selection_data();
+    void selection();
+};
+
+void TestTariff::timeNumbers_data() {
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("number");
+    QTest::newRow("7:30") << 7 << 30 << true << 730;
+    QTest::newRow("19:05") << 19 << 5 << true << 1905;
+    QTest::newRow("midnight boundary") << 24 << 0 << true << 2400;
+    QTest::newRow("24:01") << 24 << 1 << true << 2401;
+    QTest::newRow("only four characters count") << 100 << 5 << true << 1000;
+    QTest::newRow("negative minute joins into no number") << 8 << -5 << false << 0;
+}
+
+void TestTariff::timeNumbers() {
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(bool, valid);
+    QFETCH(int, number);
+    bool ok = false;
+    const int value = boundaryNumber(hour, minute, &ok);
+    QCOMPARE(ok, valid);
+    if (valid)
+        QCOMPARE(value, number);
+
+    QCOMPARE(clockNumber(QStringLiteral("14"), QStringLiteral("05"), &ok), 1405);
+    QCOMPARE(clockNumber(QStringLiteral("00"), QStringLiteral("30"), &ok), 30);
+}
+
+void TestTariff::selection_data() {
+    QTest::addColumn<TariffPeriods>("periods");
+    QTest::addColumn<int>("weekday");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<float>("price");
+
+    const TariffPeriods none = defaults();
+    QTest::newRow("nothing enabled") << none << Monday << "12:00" << Provider;
+
+    TariffPeriods rest = defaults();
+    rest[2].Enabled = true;
+    QTest::newRow("rest of week: start is strict") << rest << Monday << "19:30" << Provider;
+    QTest::newRow("rest of week: minute after start") << rest << Monday << "19:31" << 0.32f;
+    QTest::newRow("rest of week: through midnight") << rest << Monday << "00:00" << 0.32f;
+    QTest::newRow("rest of week: minute before end") << rest << Monday << "07:29" << 0.32f;
+    QTest::newRow("rest of week: end is strict") << rest << Monday << "07:30" << Provider;
+    QTest::newRow("rest of week skips a disabled first period's day")
+        << rest << Sunday << "23:00" << Provider;
+
+    TariffPeriods first = defaults();
+    first[0].Enabled = true;
+    QTest::newRow("first period default: 00:00") << first << Sunday << "00:00" << 0.24f;
+    QTest::newRow("first period default: 23:58") << first << Sunday << "23:58" << 0.24f;
+    QTest::newRow("first period default: 23:59") << first << Sunday << "23:59" << Provider;
+    QTest::newRow("first period on another day") << first << Monday << "12:00" << Provider;
+
+    TariffPeriods day = defaults();
+    day[0] = TariffPeriod{true, Monday, 8, 0, 17, 0, 0.11f};
+    QTest::newRow("start before end matches at 03:00") << day << Monday << "03:00" << 0.11f;
+    QTest::newRow("start before end matches at 12:00") << day << Monday << "12:00" << 0.11f;
+    QTest::newRow("start before end matches at 20:00") << day << Monday << "20:00" << 0.11f;
+
+    TariffPeriods fromMidnight = defaults();
+    fromMidnight[0] = TariffPeriod{true, Monday, 24, 0, 6, 0, 0.05f};
+    QTest::newRow("00:00 start never passes the first test: 05:59")
+        << fromMidnight << Monday << "05:59" << 0.05f;
+    QTest::newRow("00:00 start never passes the first test: 06:00")
+        << fromMidnight << Monday << "06:00" << Provider;
+
+    TariffPeriods both = defaults();
+    both[0] = TariffPeriod{true, Saturday, 24, 1, 23, 59, 0.24f};
+    both[1] = TariffPeriod{true, Saturday, 10, 0, 9, 0, 0.15f};
+    QTest::newRow("second period overrides the first: both match")
+        << both << Saturday << "12:00" << 0.15f;
+    QTest::newRow("second period overrides the first: second misses")
+        << both << Saturday << "09:30" << Provider;
+
+    TariffPeriods free = defaults();
+    free[0] = TariffPeriod{true, Monday, 24, 1, 23, 59, 0.0f};
+    QTest::newRow("a price of 0") << free << Monday << "12:00" << 0.0f;
+
+    TariffPeriods broken = defaults();
+    broken[0] = TariffPeriod{true, Monday, 8, -5, 23, 59, 0.9f};
+    QTest::newRow("a boundary that is no number never matches")
+        << broken << Monday << "12:00" << Provider;
+}
+
+void TestTariff::selection() {
+    QFETCH(TariffPeriods, periods);
+    QFETCH(int, weekday);
+    QFETCH(QString, time);
+    QFETCH(float, price);
+    QCOMPARE(selectTariffPrice(periods, weekday, hh(time), mm(time), Provider), price);
+}
+
+QTEST_APPLESS_MAIN(TestTariff)
+#include "tst_tariff.moc"

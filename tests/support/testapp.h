@@ -1,0 +1,40 @@
+#pragma once
+
+#include "meter/core/form1.h"
+#include "meter/meterapp.h"
+#include "tests/support/testservices.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace taksivo::test {
+
+// Every window of the meter, created in a temporary program directory with the platform
+// doubles. The timer is stopped: tests drive the ticks themselves.
+class TestApp {
+public:
+    // `ini` is written as taksivo.Ini before the windows are created (nothing is written when
+    // it is empty).
+    explicit TestApp(const QByteArray& ini = {});
+    ~TestApp();
+
+    TestServices t;
+    Forms& forms() { return m_app->forms(); }
+    TForm1& form1() { return m_app->form1(); }
+    QString dir() const { return m_dir.path() + QLatin1Char('/'); }
+    QString iniPath() const { return dir() + QStringLiteral("taksivo.Ini"); }
+    QByteArray iniBytes() const;
+    void writeIni(const QByteArray& bytes) const;
+    // Runs the start-up sequence, as the first activation does.
+    void start();
+    // Runs `count` ticks.
+    void tick(int count = 1);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<MeterApp> m_app;
+};
+
+} // namespace taksivo::test

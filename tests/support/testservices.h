@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/carrier.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/printing.h"
+#include "platform/programstart.h"
+#include "platform/programtitle.h"
+#include "platform/services.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <typeinfo>
+
+namespace taksivo::test {
+
+class FakeClock final : public Clock {
+public:
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& now) { m_now = now; }
+    void set(int year, int month, int day, int hour, int minute, int second = 0) {
+        m_now = QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    }
+
+private:
+    QDateTime m_now{QDate(1997, 1, 13), QTime(14, 5, 9)}; // a Monday
+};
+
+class FakeCarrier final : public CarrierLine {
+public:
+    bool carrierDetected(int port) override {
+        ++reads;
+        lastPort = port;
+        return port >= 1 && port <= 4 && lines[port - 1];
+    }
+    void set(int port, bool on) { lines[port - 1] = on; }
+    bool lines[4] = {false, false, false, false};
+    int reads = 0;
+    int lastPort = 0;
+};
+
+class FakePrograms final : public ProgramStarter {
+public:
+    int start(const QString& commandLine) override {
+        started.append(commandLine);
+        return failing.contains(commandLine) || commandLine.isEmpty() ? ProgramNotFound
+                                                                       : ProgramStarted;
+    }
+    QStringList started;
+    QStringList failing;
+};
+
+class RecordingMessages final : public MessageBoxes {
+public:
+    struct Box {
+        QString kind; // "information", "error" or "general"
+        QString title;
+        QString text;
+    };
+    void information(QWidget*, const QString& text) override {
+        boxes.push_back({QStringLiteral("information"), {}, text});
+    }
+    void error(QWidget*, const QString& title, const QString& text) override {
+        boxes.push_back({QStringLiteral("error"), title, text});
+    }
+    void generalError(const QString& text) override {
+        boxes.push_back({QStringLiteral("general"), {}, text});
+    }
+    void beep() override { ++beeps; }
+    QStringList texts() const {
+        QStringList list;
+        for (const auto& b : boxes)
+            list.append(b.text);
+        return list;
+    }
+    std::vector<Box> boxes;
+    int beeps = 0;
+};
+
+// Shows modal windows without a nested loop: each showing runs what the test queued for that
+// window type, then closes the window if it is still open.
+class ScriptedModals final : public ModalRunner {
+public:
+    template <class Window> void expect(std::function<void(Window&)> script) {
+        m_scripts.push_back({typeid(Window).name(), [script](QDialog& d) {
+                                 script(static_cast<Window&>(d));
+                             }});
+    }
+    void showModal(QDialog& dialog) override;
+    // Class names of the windows shown, in order (without namespace).
+    QStringList shown() const { return m_shown; }
+    void clearShown() { m_shown.clear(); }
+    int pending() const { return int(m_scripts.size()); }
+
+private:
+    struct Script {
+        const char* type;
+        std::function<void(QDialog&)> run;
+    };
+    std::deque<Script> m_scripts;
+    QStringList m_shown;
+};
+
+class RecordingTitle final : public ProgramTitle {
+public:
+    void setTitle(const QString& title) override {
+        m_title = title;
+        history.append(title);
+    }
+    QString title() const override { return m_title; }
+    QStringList history;
+
+private:
+    QString m_title;
+};
+
+// All doubles together; `services` hands them to the windows. Printing is the real printer
+// service with a chooser that writes PDF files, or cancels.
+struct TestServices {
+    TestServices();
+    FakeClock clock;
+    FakeCarrier carrier;
+    FakePrograms programs;
+    RecordingMessages messages;
+    ScriptedModals modals;
+    RecordingTitle title;
+    QString pdfPath; // where the next print goes; empty cancels the print dialog
+    QtPrinting printing;
+    Services services;
+};
+
+} // namespace taksivo::test
