@@ -11,16 +11,20 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/inifile.h"
+#include "platform/programstart.h"
 #include "platform/programtitle.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 
 namespace taksivo {
@@ -28,11 +32,6 @@ namespace taksivo {
 namespace {
 constexpr int ProviderNameLength = 20;
 } // namespace
-
-template <class Sender, class Signal, class Handler>
-void TForm1::on(Sender* sender, Signal signal, Handler handler) {
-    connect(sender, signal, this, guarded(m_services.messages, std::move(handler)));
-}
 
 TForm1::TForm1(Forms& forms, const Services& services, const QString& programPath)
     : m_forms(forms), m_services(services) {
@@ -73,8 +72,8 @@ void TForm1::buildControls() {
     HeaderControl1->setLook(PanelRow::Look::Heading);
     HeaderControl1->setGeometry(1, 0, 400, 16);
     HeaderControl1->setFont(sansFont(11));
-    HeaderControl1->setPanels({{80, centred}, {80, centred}, {80, centred}, {80, centred},
-                               {80, centred}});
+    HeaderControl1->setPanels(
+        {{80, centred}, {80, centred}, {80, centred}, {80, centred}, {80, centred}});
     HeaderControl1->setEnabled(false);
     const QStringList headings{QStringLiteral("Klokken"), QStringLiteral("Tid Gået"),
                                QStringLiteral("Kroner"), QStringLiteral("Beløb Ialt"),
@@ -85,8 +84,8 @@ void TForm1::buildControls() {
     StatusBar1 = new PanelRow(Panel1);
     StatusBar1->setLook(PanelRow::Look::Raised);
     StatusBar1->setGeometry(1, 14, 400, 16);
-    StatusBar1->setPanels({{79, centred}, {80, centred}, {80, centred}, {80, centred},
-                           {-1, centred}});
+    StatusBar1->setPanels(
+        {{79, centred}, {80, centred}, {80, centred}, {80, centred}, {-1, centred}});
     StatusBar1->setEnabled(false);
 
     Button2 = new QPushButton(QStringLiteral("Start"), Panel1);
@@ -96,8 +95,8 @@ void TForm1::buildControls() {
     StatusBar2 = new PanelRow(Panel1);
     StatusBar2->setGeometry(1, 91, 399, 16);
     StatusBar2->setFont(sansFont(11));
-    StatusBar2->setPanels({{150, Qt::AlignLeft}, {80, centred}, {158, Qt::AlignLeft},
-                           {-1, centred}});
+    StatusBar2->setPanels(
+        {{150, Qt::AlignLeft}, {80, centred}, {158, Qt::AlignLeft}, {-1, centred}});
     StatusBar2->setPanelText(0, QStringLiteral("Vent / Wait..."));
     StatusBar2->setPanelText(3, QStringLiteral(":"));
 

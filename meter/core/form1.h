@@ -3,6 +3,7 @@
 #include "meter/core/meterstate.h"
 #include "meter/forms.h"
 #include "meter/settings/tariffperiod.h"
+#include "platform/dialogs.h"
 #include "platform/services.h"
 
 #include <QMainWindow>
@@ -190,7 +191,9 @@ private:
     void setStartCaptions(const QString& caption, bool enabled);
     // Connects a handler to a signal behind the general error box.
     template <class Sender, class Signal, class Handler>
-    void on(Sender* sender, Signal signal, Handler handler);
+    void on(Sender* sender, Signal signal, Handler handler) {
+        connect(sender, signal, this, guarded(m_services.messages, std::move(handler)));
+    }
 
     Forms& m_forms;
     const Services& m_services;

@@ -81,10 +81,9 @@ void TForm1::ToggleAutoSession() {
         if (!meter.SessionPaused)
             meter.SessionAmount = startPrice();
         DelaySeconds = LoadedDelaySeconds;
-        meter.SessionAmount =
-            toSingle(double(meter.SessionAmount) + double(CurrentMinutePrice) *
-                                                       (1.0 / SecondsPerMinute) *
-                                                       double(LoadedDelaySeconds));
+        meter.SessionAmount = toSingle(double(meter.SessionAmount) +
+                                       double(CurrentMinutePrice) * (1.0 / SecondsPerMinute) *
+                                           double(LoadedDelaySeconds));
         meter.DisplayedTotal = toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
         return;
     }

@@ -50,9 +50,9 @@ void TForm1::Timer1Timer() {
             if (!meter.Running && meter.CarrierControl)
                 ToggleAutoSession();
         } else {
-            StatusBar2->setPanelText(0, (danish ? QStringLiteral("Undersøger com ")
-                                                : QStringLiteral("Checking com ")) +
-                                            QString::number(ComPort));
+            StatusBar2->setPanelText(
+                0, (danish ? QStringLiteral("Undersøger com ") : QStringLiteral("Checking com ")) +
+                       QString::number(ComPort));
             if (meter.Running && meter.CarrierControl)
                 ToggleAutoSession();
         }

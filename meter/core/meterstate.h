@@ -8,9 +8,9 @@ namespace taksivo {
 
 // The main window's meter fields.
 struct MeterState {
-    bool Running = false;        // a session is being metered
-    bool SessionPaused = false;  // stopped by hand; a manual start resumes it
-    bool CarrierControl = true;  // the carrier line may start and stop sessions
+    bool Running = false;       // a session is being metered
+    bool SessionPaused = false; // stopped by hand; a manual start resumes it
+    bool CarrierControl = true; // the carrier line may start and stop sessions
     bool LimitNoticeArmed = true;
     bool LimitNoticeShown = false;
     bool BlinkPhase = false;

@@ -85,8 +85,7 @@ void TForm1::ApplyLanguage() {
     setup.Button2->setText(t.Button2);
     setAmountWindow(*m_forms.KronerIaltForm, t.KronerIaltForm, t.sessionHeading0,
                     t.sessionHeading1);
-    setAmountWindow(*m_forms.KronerIaltForm1, t.KronerIaltForm1, t.totalHeading0,
-                    t.totalHeading1);
+    setAmountWindow(*m_forms.KronerIaltForm1, t.KronerIaltForm1, t.totalHeading0, t.totalHeading1);
     m_forms.InfoForm->Button1->setText(t.yes);
     m_forms.InfoForm->Button2->setText(t.no);
     setup.GroupBox9->setTitle(t.GroupBox9);

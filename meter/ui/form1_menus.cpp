@@ -146,9 +146,9 @@ void TForm1::UpdateTitleAndStatus() {
 
 void TForm1::Calendar1Change() {
     StatusBar2->setPanelText(1, m_forms.DatoForm->dateText());
-    StatusBar2->setPanelText(2, (Language != 0 ? QStringLiteral("Provider: ")
-                                               : QStringLiteral("Udbyder: ")) +
-                                    ProviderName);
+    StatusBar2->setPanelText(
+        2, (Language != 0 ? QStringLiteral("Provider: ") : QStringLiteral("Udbyder: ")) +
+               ProviderName);
 }
 
 void TForm1::ApplyDisplayMode() {

@@ -64,32 +64,47 @@ void TestProfile::encodings_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("hexadecimal integer") << QByteArray("delay=0x10") << "delay" << "16";
-    QTest::newRow("dollar hexadecimal") << QByteArray("delay=$20") << "delay" << "32";
-    QTest::newRow("integer that is no number") << QByteArray("delay=abc") << "delay" << "0";
-    QTest::newRow("empty integer") << QByteArray("port=") << "port" << "4";
-    QTest::newRow("port out of range is kept") << QByteArray("port=300") << "port" << "300";
-    QTest::newRow("yes/no other than 0 is yes") << QByteArray("radio1=2") << "radio1" << "1";
+    QTest::newRow("hexadecimal integer") << QByteArray("delay=0x10") << "delay"
+                                         << "16";
+    QTest::newRow("dollar hexadecimal") << QByteArray("delay=$20") << "delay"
+                                        << "32";
+    QTest::newRow("integer that is no number") << QByteArray("delay=abc") << "delay"
+                                               << "0";
+    QTest::newRow("empty integer") << QByteArray("port=") << "port"
+                                   << "4";
+    QTest::newRow("port out of range is kept") << QByteArray("port=300") << "port"
+                                               << "300";
+    QTest::newRow("yes/no other than 0 is yes") << QByteArray("radio1=2") << "radio1"
+                                                << "1";
     QTest::newRow("yes/no that is no number") << QByteArray("startbutton=x") << "startbutton"
                                               << "1";
-    QTest::newRow("yes/no 0 hides the Start button") << QByteArray("startbutton=0")
-                                                     << "startbutton" << "0";
-    QTest::newRow("amount cut to 8 characters")
-        << QByteArray("total=123456.78") << "total" << "123456.7";
-    QTest::newRow("amount that is no number") << QByteArray("total=abc") << "total" << "0";
-    QTest::newRow("amount with exponent") << QByteArray("total=1.5E2") << "total" << "150";
-    QTest::newRow("counter 65535") << QByteArray("totalhour=65535") << "totalhour" << "65535";
-    QTest::newRow("counter modulo 65536") << QByteArray("totalhour=65537") << "totalhour" << "1";
+    QTest::newRow("yes/no 0 hides the Start button") << QByteArray("startbutton=0") << "startbutton"
+                                                     << "0";
+    QTest::newRow("amount cut to 8 characters") << QByteArray("total=123456.78") << "total"
+                                                << "123456.7";
+    QTest::newRow("amount that is no number") << QByteArray("total=abc") << "total"
+                                              << "0";
+    QTest::newRow("amount with exponent") << QByteArray("total=1.5E2") << "total"
+                                          << "150";
+    QTest::newRow("counter 65535") << QByteArray("totalhour=65535") << "totalhour"
+                                   << "65535";
+    QTest::newRow("counter modulo 65536") << QByteArray("totalhour=65537") << "totalhour"
+                                          << "1";
     QTest::newRow("counter that is no number") << QByteArray("totalhour=abc") << "totalhour"
                                                << "0";
     QTest::newRow("price text cut to 8") << QByteArray("start=0.123456789") << "start"
                                          << "0.123456";
-    QTest::newRow("quoted price") << QByteArray("minute=\"0.47\"") << "minute" << "0.47";
-    QTest::newRow("empty text stays empty") << QByteArray("valuta=") << "valuta" << "";
+    QTest::newRow("quoted price") << QByteArray("minute=\"0.47\"") << "minute"
+                                  << "0.47";
+    QTest::newRow("empty text stays empty") << QByteArray("valuta=") << "valuta"
+                                            << "";
     QTest::newRow("currency cut to 20")
-        << QByteArray("valuta=ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "valuta" << "ABCDEFGHIJKLMNOPQRST";
-    QTest::newRow("check4 is the third period") << QByteArray("check4=1") << "period3" << "1";
-    QTest::newRow("check3 is the notice") << QByteArray("check3=1") << "check3" << "1";
+        << QByteArray("valuta=ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "valuta"
+        << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("check4 is the third period") << QByteArray("check4=1") << "period3"
+                                                << "1";
+    QTest::newRow("check3 is the notice") << QByteArray("check3=1") << "check3"
+                                          << "1";
 }
 
 void TestProfile::encodings() {

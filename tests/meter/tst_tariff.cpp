@@ -11,7 +11,8 @@ constexpr float Provider = 0.47f;
 constexpr int Sunday = 1, Monday = 2, Saturday = 7;
 
 TariffPeriods defaults() {
-    return {TariffPeriod{false, 1, 24, 1, 23, 59, 0.24f}, TariffPeriod{false, 1, 24, 0, 24, 0, 0.0f},
+    return {TariffPeriod{false, 1, 24, 1, 23, 59, 0.24f},
+            TariffPeriod{false, 1, 24, 0, 24, 0, 0.0f},
             TariffPeriod{false, 1, 19, 30, 7, 30, 0.32f}};
 }
 

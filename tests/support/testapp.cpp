@@ -5,10 +5,12 @@
 
 namespace taksivo::test {
 
-TestApp::TestApp(const QByteArray& ini) {
+TestApp::TestApp(const QByteArray& ini, ModalRunner* modals)
+    : services{t.clock, t.carrier, t.programs, t.messages, modals ? *modals : t.modals,
+               t.title, t.printing} {
     if (!ini.isEmpty())
         writeIni(ini);
-    m_app = std::make_unique<MeterApp>(t.services, dir() + QStringLiteral("taksivo"));
+    m_app = std::make_unique<MeterApp>(services, dir() + QStringLiteral("taksivo"));
     form1().Timer1->stop();
 }
 

@@ -16,11 +16,12 @@ namespace taksivo::test {
 class TestApp {
 public:
     // `ini` is written as taksivo.Ini before the windows are created (nothing is written when
-    // it is empty).
-    explicit TestApp(const QByteArray& ini = {});
+    // it is empty). `modals` replaces the scripted modal windows, e.g. by the desktop's.
+    explicit TestApp(const QByteArray& ini = {}, ModalRunner* modals = nullptr);
     ~TestApp();
 
     TestServices t;
+    Services services;
     Forms& forms() { return m_app->forms(); }
     TForm1& form1() { return m_app->form1(); }
     QString dir() const { return m_dir.path() + QLatin1Char('/'); }

@@ -47,7 +47,7 @@ public:
     int start(const QString& commandLine) override {
         started.append(commandLine);
         return failing.contains(commandLine) || commandLine.isEmpty() ? ProgramNotFound
-                                                                       : ProgramStarted;
+                                                                      : ProgramStarted;
     }
     QStringList started;
     QStringList failing;
@@ -85,9 +85,8 @@ public:
 class ScriptedModals final : public ModalRunner {
 public:
     template <class Window> void expect(std::function<void(Window&)> script) {
-        m_scripts.push_back({typeid(Window).name(), [script](QDialog& d) {
-                                 script(static_cast<Window&>(d));
-                             }});
+        m_scripts.push_back(
+            {typeid(Window).name(), [script](QDialog& d) { script(static_cast<Window&>(d)); }});
     }
     void showModal(QDialog& dialog) override;
     // Class names of the windows shown, in order (without namespace).

@@ -1,0 +1,590 @@
+// The meter: its tick, the session commands, automatic mode on the carrier line, start-up and
+// the ways the program ends.
+#include "meter/settings/beregningform.h"
+#include "meter/ui/infoform.h"
+#include "meter/ui/startform.h"
+#include "platform/inifile.h"
+#include "platform/text.h"
+#include "platform/widgets/panelrow.h"
+#include "tests/support/testapp.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace taksivo;
+using namespace taksivo::test;
+
+namespace {
+// A profile for the provider Tele, made current; the program selection at start is off.
+QByteArray tele(const QByteArray& keys = {}) {
+    return "[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n" +
+           keys;
+}
+
+QString amount(const TForm1& f) {
+    return moneyText(f.meter.SessionAmount);
+}
+
+QString iniValue(TestApp& app, const QString& section, const QString& key) {
+    IniFile file(app.iniPath());
+    return file.readString(section, key, QStringLiteral("<missing>"));
+}
+} // namespace
+
+class TestMeter : public QObject {
+    Q_OBJECT
+private slots:
+    // The tick.
+    void automaticSessionCharges_data();
+    void automaticSessionCharges();
+    void amountFollowsSinglePrecision();
+    void elapsedTextCarries_data();
+    void elapsedTextCarries();
+    void statusTextAndMarkByMode_data();
+    void statusTextAndMarkByMode();
+    void storedSixtySecondsCarryAtNextTick();
+    void totalTimeStopsAtItsLargestValue();
+    void sessionKeepsPriceAcrossPeriodBoundary();
+
+    // The carrier line.
+    void carrierStartsAndStops();
+    void carrierOfOtherPortIsNotSeen();
+
+    // Commands.
+    void manualStartAndStop_data();
+    void manualStartAndStop();
+    void resetStartsFreshSession();
+    void resetDeclinedChangesNothing();
+    void automaticStartChargesDelay();
+    void automaticSessionButtonIsDisabled();
+    void manualStartAfterAutomaticSessionFoldsItsAmount();
+    void panicStopDuringAutomaticSession();
+    void panicStopDuringManualSession();
+    void manualStartSwitchesAutomaticModeOff();
+    void automaticCommandSetsTitleAndSaves();
+
+    // Start-up and ending.
+    void firstStartWithoutSettings();
+    void startupRunsOnce();
+    void startupStartsProgramsInRowOrder();
+    void startupMinimised();
+    void exitAsksFirst_data();
+    void exitAsksFirst();
+    void closeBoxDuringSessionSavesAmount();
+};
+
+void TestMeter::automaticSessionCharges_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("elapsed");
+    QTest::newRow("first tick") << 1 << "0.01"
+                                << "00:00.00";
+    QTest::newRow("second tick") << 2 << "0.02"
+                                 << "00:00.01";
+    QTest::newRow("sixtieth tick") << 60 << "0.60"
+                                   << "00:00.59";
+    QTest::newRow("sixty-first tick") << 61 << "0.61"
+                                      << "00:01.00";
+}
+
+void TestMeter::automaticSessionCharges() {
+    QFETCH(int, ticks);
+    QFETCH(QString, amount);
+    QFETCH(QString, elapsed);
+    TestApp app(tele("start=0\r\nminute=0.60\r\nradio1=1\r\nport=1\r\ndelay=0\r\n"));
+    app.start();
+    app.t.carrier.set(1, true);
+    app.tick(ticks);
+    TForm1& f = app.form1();
+    QCOMPARE(::amount(f), amount);
+    QCOMPARE(f.StatusBar1->panelText(2), amount);
+    QCOMPARE(f.StatusBar3->panelText(1), amount);
+    QCOMPARE(f.StatusBar1->panelText(1), elapsed);
+    QCOMPARE(f.StatusBar4->panelText(0), elapsed);
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (%1)").arg(amount));
+}
+
+void TestMeter::amountFollowsSinglePrecision() {
+    TestApp app(tele("start=0\r\nminute=0.47\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    app.tick(3599);
+    // One charge at the start and one per tick, each step in double stored into single.
+    float expected = 0.0f;
+    for (int i = 0; i < 3600; ++i)
+        expected = float(double(expected) + double(0.47f) * (1.0 / 60.0));
+    QCOMPARE(f.meter.SessionAmount, expected);
+    QVERIFY(f.meter.SessionAmount != 28.2f);
+    QCOMPARE(f.meter.DisplayedTotal, float(double(f.meter.ProviderTotal) + double(expected)));
+}
+
+void TestMeter::elapsedTextCarries_data() {
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("elapsed");
+    QTest::newRow("into the first hour") << 0 << 59 << 60 << "01:00.00";
+    QTest::newRow("a hundred hours") << 100 << 10 << 0 << "100:10.00";
+    QTest::newRow("hours with five digits") << 12345 << 0 << 7 << "12345:00.07";
+}
+
+void TestMeter::elapsedTextCarries() {
+    QFETCH(int, hours);
+    QFETCH(int, minutes);
+    QFETCH(int, seconds);
+    QFETCH(QString, elapsed);
+    TestApp app(tele());
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    f.meter.SessionHours = std::uint16_t(hours);
+    f.meter.SessionMinutes = std::uint16_t(minutes);
+    f.meter.SessionSeconds = std::uint16_t(seconds);
+    app.tick();
+    QCOMPARE(f.meter.ElapsedText, elapsed);
+    QCOMPARE(f.StatusBar1->panelText(1), elapsed);
+}
+
+void TestMeter::statusTextAndMarkByMode_data() {
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("marks");
+    const QString idleDa = QStringLiteral("Undersøger com 2");
+    QTest::newRow("manual, Danish")
+        << QByteArray() << QStringList(3, QStringLiteral("Tryk på Start/Stop"))
+        << QStringList(3, QStringLiteral("."));
+    QTest::newRow("manual, English") << QByteArray("[Sprog]\r\nsprog=1\r\n")
+                                     << QStringList(3, QStringLiteral("Press Start/Stop"))
+                                     << QStringList(3, QStringLiteral("."));
+    QTest::newRow("automatic, Danish")
+        << QByteArray("radio1=1\r\nport=2\r\n") << QStringList(3, idleDa)
+        << QStringList{QStringLiteral(":"), QStringLiteral(" "), QStringLiteral(":")};
+    QTest::newRow("automatic, English, other language value")
+        << QByteArray("radio1=1\r\nport=3\r\n[Sprog]\r\nsprog=7\r\n")
+        << QStringList(3, QStringLiteral("Checking com 3"))
+        << QStringList{QStringLiteral(":"), QStringLiteral(" "), QStringLiteral(":")};
+}
+
+void TestMeter::statusTextAndMarkByMode() {
+    QFETCH(QByteArray, keys);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, marks);
+    TestApp app(tele(keys));
+    app.start();
+    TForm1& f = app.form1();
+    // The large display shows the mark too.
+    f.forms().BeregningForm->CheckBox8->setChecked(true);
+    for (int i = 0; i < texts.size(); ++i) {
+        app.tick();
+        QCOMPARE(f.StatusBar2->panelText(0), texts[i]);
+        QCOMPARE(f.StatusBar2->panelText(3), marks[i]);
+        QCOMPARE(f.StatusBar3->panelText(0), marks[i]);
+    }
+    QVERIFY(!f.meter.Running);
+}
+
+void TestMeter::storedSixtySecondsCarryAtNextTick() {
+    TestApp app(tele("totalhour=1\r\ntotalminute=59\r\ntotalsecund=60\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    app.tick();
+    QCOMPARE(f.meter.TotalHours, std::uint16_t(2));
+    QCOMPARE(f.meter.TotalMinutes, std::uint16_t(0));
+    QCOMPARE(f.meter.TotalSeconds, std::uint16_t(1));
+}
+
+void TestMeter::totalTimeStopsAtItsLargestValue() {
+    TestApp app(tele("totalhour=65535\r\ntotalminute=59\r\ntotalsecund=58\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    app.tick(5);
+    QCOMPARE(f.meter.TotalHours, std::uint16_t(65535));
+    QCOMPARE(f.meter.TotalMinutes, std::uint16_t(59));
+    QCOMPARE(f.meter.TotalSeconds, std::uint16_t(59));
+    QVERIFY(app.t.messages.boxes.empty());
+    f.Button2Click();
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalhour")),
+             QStringLiteral("65535"));
+}
+
+void TestMeter::sessionKeepsPriceAcrossPeriodBoundary() {
+    // Period 3 covers the rest of the week from 19:31 on; the 13th of January 1997 is a Monday.
+    TestApp app(tele("minute=0.50\r\ncheck4=1\r\n"));
+    app.t.clock.set(1997, 1, 13, 19, 0);
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    QCOMPARE(f.CurrentMinutePrice, 0.50f);
+    app.t.clock.set(1997, 1, 13, 19, 45);
+    app.tick(3);
+    QCOMPARE(f.CurrentMinutePrice, 0.50f);
+    f.Button2Click();
+    f.Button2Click();
+    QCOMPARE(f.CurrentMinutePrice, 0.32f);
+    QCOMPARE(f.StatusBar1->panelText(4), QStringLiteral("0.12 / 0.32"));
+}
+
+void TestMeter::carrierStartsAndStops() {
+    TestApp app(tele("start=0.10\r\nminute=0.60\r\nradio1=1\r\nport=2\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    app.tick();
+    QVERIFY(!f.meter.Running);
+
+    app.t.carrier.set(2, true);
+    app.tick();
+    QVERIFY(f.meter.Running);
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Tilsluttet..."));
+    QCOMPARE(amount(f), QStringLiteral("0.11")); // start price and the first second
+    QVERIFY(!f.Belbialt->isEnabled());
+    QVERIFY(f.Panik->isEnabled());
+
+    app.tick(4);
+    const float charged = f.meter.SessionAmount;
+    app.t.carrier.set(2, false);
+    app.tick();
+    QVERIFY(!f.meter.Running);
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Undersøger com 2"));
+    QCOMPARE(f.meter.SessionAmount, charged); // nothing charged in the tick that stopped it
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (%1)").arg(moneyText(charged)));
+    QVERIFY(f.Belbialt->isEnabled());
+    QVERIFY(!f.Panik->isEnabled());
+    // Every stop saves; the amount is folded into the total at the next fresh session.
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalsecund")),
+             QStringLiteral("5"));
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("total")),
+             QStringLiteral("0.00"));
+
+    app.t.carrier.set(2, true);
+    app.tick();
+    QCOMPARE(f.meter.ProviderTotal, charged);
+    QCOMPARE(amount(f), QStringLiteral("0.11"));
+}
+
+void TestMeter::carrierOfOtherPortIsNotSeen() {
+    for (int port = 1; port <= 4; ++port) {
+        TestApp app(tele("radio1=1\r\nport=" + QByteArray::number(port) + "\r\n"));
+        app.start();
+        for (int other = 1; other <= 4; ++other)
+            app.t.carrier.set(other, other != port);
+        app.tick();
+        QVERIFY2(!app.form1().meter.Running, qPrintable(QString::number(port)));
+        QCOMPARE(app.t.carrier.lastPort, port);
+        app.t.carrier.set(port, true);
+        app.tick();
+        QVERIFY(app.form1().meter.Running);
+    }
+    // A stored port with no line behind it watches nothing and raises nothing.
+    TestApp app(tele("radio1=1\r\nport=300\r\n"));
+    app.start();
+    app.t.carrier.set(4, true);
+    app.tick();
+    QVERIFY(!app.form1().meter.Running);
+    QCOMPARE(app.form1().StatusBar2->panelText(0), QStringLiteral("Undersøger com 300"));
+    QVERIFY(app.t.messages.boxes.empty());
+}
+
+void TestMeter::manualStartAndStop_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("afterStart");
+    QTest::addColumn<QString>("afterTick");
+    QTest::newRow("start price 0.12") << "0.12"
+                                      << "0.13"
+                                      << "0.14";
+    QTest::newRow("start price 0") << "0"
+                                   << "0.01"
+                                   << "0.02";
+    QTest::newRow("start price that is no number") << "x"
+                                                   << "0.01"
+                                                   << "0.02";
+}
+
+void TestMeter::manualStartAndStop() {
+    QFETCH(QString, start);
+    QFETCH(QString, afterStart);
+    QFETCH(QString, afterTick);
+    TestApp app(tele("minute=0.60\r\nstart=" + start.toLatin1() + "\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    QVERIFY(f.meter.Running);
+    QCOMPARE(amount(f), afterStart);
+    QCOMPARE(f.Button2->text(), QStringLiteral("Stop"));
+    QVERIFY(f.Button2->isEnabled());
+    QVERIFY(!f.Belbialt->isEnabled());
+    app.tick();
+    QCOMPARE(amount(f), afterTick);
+    app.tick(2);
+
+    f.Button2Click(); // stop: paused
+    QVERIFY(!f.meter.Running);
+    QVERIFY(f.meter.SessionPaused);
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (%1)").arg(amount(f)));
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalsecund")),
+             QStringLiteral("3"));
+
+    const float paused = f.meter.SessionAmount;
+    f.Button2Click(); // resume: one second, no second start price
+    QCOMPARE(f.meter.SessionAmount, float(double(paused) + double(0.60f) / 60.0));
+    app.tick();
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.03"));
+}
+
+void TestMeter::resetStartsFreshSession() {
+    TestApp app(tele("minute=0.60\r\nstart=0.12\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    app.tick(10);
+    f.Button2Click();
+    const float session = f.meter.SessionAmount;
+    QString question;
+    app.t.modals.expect<TInfoForm>([&](TInfoForm& w) {
+        question = w.Label1->text();
+        w.Button1Click();
+    });
+    f.ResClick();
+    QCOMPARE(question, QStringLiteral("Nulstil tæller?"));
+    QCOMPARE(f.meter.ProviderTotal, session);
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
+    QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("0.00"));
+    f.Button2Click();
+    QCOMPARE(amount(f), QStringLiteral("0.13"));
+    app.tick();
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
+}
+
+void TestMeter::resetDeclinedChangesNothing() {
+    TestApp app(tele("[Sprog]\r\nsprog=1\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    app.tick(3);
+    f.Button2Click();
+    const float session = f.meter.SessionAmount;
+    QString question;
+    app.t.modals.expect<TInfoForm>([&](TInfoForm& w) {
+        question = w.Label1->text();
+        w.Button2Click();
+    });
+    f.ResClick();
+    QCOMPARE(question, QStringLiteral("Reset counter?"));
+    QCOMPARE(f.meter.SessionAmount, session);
+    QVERIFY(f.meter.SessionPaused);
+}
+
+void TestMeter::automaticStartChargesDelay() {
+    TestApp app(tele("start=0.12\r\nminute=0.60\r\ndelay=30\r\nradio1=1\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.DelaySeconds = 99; // edited but not saved: dropped at the start
+    f.ToggleAutoSession();
+    QCOMPARE(amount(f), QStringLiteral("0.42"));
+    QCOMPARE(f.DelaySeconds, 30);
+    QCOMPARE(f.meter.ElapsedText, QStringLiteral("00:00.00"));
+}
+
+void TestMeter::automaticSessionButtonIsDisabled() {
+    TestApp app(tele("radio1=1\r\nport=1\r\n"));
+    app.start();
+    app.t.carrier.set(1, true);
+    app.tick();
+    TForm1& f = app.form1();
+    QCOMPARE(f.Button2->text(), QStringLiteral("Stop"));
+    QVERIFY(!f.Button2->isEnabled());
+    QVERIFY(!f.Button1->isEnabled());
+    QVERIFY(!f.Auto->isEnabled());
+    QVERIFY(!f.Beregning->isEnabled());
+}
+
+void TestMeter::manualStartAfterAutomaticSessionFoldsItsAmount() {
+    TestApp app(tele("start=1\r\nminute=0.60\r\nradio1=1\r\nport=1\r\ntotal=10.00\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    app.t.carrier.set(1, true);
+    app.tick(5);
+    app.t.carrier.set(1, false);
+    app.tick();
+    const float automatic = f.meter.SessionAmount;
+    QCOMPARE(moneyText(automatic), QStringLiteral("1.05"));
+
+    f.Button2Click();
+    QCOMPARE(f.meter.ProviderTotal, float(10.0 + double(automatic)));
+    QCOMPARE(amount(f), QStringLiteral("1.01"));
+    f.Button2Click();
+    f.close();
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("total")),
+             moneyText(
+                 float(double(float(10.0 + double(automatic))) + double(float(1.0 + 0.6 / 60.0)))));
+}
+
+void TestMeter::panicStopDuringAutomaticSession() {
+    TestApp app(tele("radio1=1\r\nport=1\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    app.t.carrier.set(1, true);
+    app.tick(3);
+    QVERIFY(f.meter.Running);
+    f.STOP1->trigger();
+    QVERIFY(!f.meter.Running);
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Man"));
+    QVERIFY(!f.forms().BeregningForm->CheckBox7->isChecked());
+    QVERIFY(!f.Auto->isChecked());
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("radio1")), QStringLiteral("0"));
+    app.tick(3); // the carrier is still there
+    QVERIFY(!f.meter.Running);
+}
+
+void TestMeter::panicStopDuringManualSession() {
+    TestApp app(tele());
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    app.tick(2);
+    f.STOP->trigger();
+    QVERIFY(!f.meter.Running);
+    QVERIFY(f.meter.SessionPaused);
+    QCOMPARE(f.Button2->text(), QStringLiteral("Start"));
+}
+
+void TestMeter::manualStartSwitchesAutomaticModeOff() {
+    TestApp app(tele("radio1=1\r\nport=1\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    QVERIFY(f.meter.Running);
+    QVERIFY(!f.meter.CarrierControl);
+    QVERIFY(!f.forms().BeregningForm->CheckBox7->isChecked());
+    app.t.carrier.set(1, false);
+    app.tick(2);
+    QVERIFY(f.meter.Running);
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Tryk på Start/Stop"));
+}
+
+void TestMeter::automaticCommandSetsTitleAndSaves() {
+    TestApp app(tele("port=3\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Man"));
+    app.t.modals.expect<TInfoForm>([](TInfoForm& w) { w.Button1Click(); }); // mouse-lock: OK
+    f.Auto->trigger();
+    QVERIFY(f.forms().BeregningForm->CheckBox7->isChecked());
+    QVERIFY(f.Auto->isChecked());
+    QVERIFY(f.Auto1->isChecked());
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Aut (com 3)"));
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("radio1")), QStringLiteral("1"));
+    f.Auto1->trigger();
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Man"));
+    QVERIFY(!f.Auto->isChecked());
+}
+
+void TestMeter::firstStartWithoutSettings() {
+    TestApp app;
+    TForm1& f = app.form1();
+    QCOMPARE(f.pos(), QPoint(196, 223));
+    QCOMPARE(f.ProviderName, QStringLiteral("Ingen/None"));
+    app.start();
+    QCOMPARE(app.t.modals.shown().value(0), QStringLiteral("TBeregningForm"));
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Man"));
+    QCOMPARE(f.windowTitle(), QStringLiteral("Taksivo v1.3"));
+    QCOMPARE(f.StatusBar1->panelText(4), QStringLiteral("0.12 / 0.47"));
+    QCOMPARE(f.StatusBar2->panelText(2), QStringLiteral("Udbyder: Ingen/None"));
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
+    QCOMPARE(f.StatusBar1->panelText(3), QStringLiteral("0.00"));
+}
+
+void TestMeter::startupRunsOnce() {
+    TestApp app(tele("prcheck=1\r\nprogram=/bin/mail\r\n"));
+    app.start();
+    app.start();
+    app.form1().hide();
+    app.form1().show();
+    QCoreApplication::processEvents();
+    QCOMPARE(app.t.programs.started, QStringList{QStringLiteral("/bin/mail")});
+}
+
+void TestMeter::startupStartsProgramsInRowOrder() {
+    TestApp app(tele("prcheck=1\r\nprcheck1=1\r\nprcheck2=1\r\nprcheck3=1\r\nprogram=one\r\n"
+                     "program1=two --flag\r\nprogram2=three\r\n"));
+    app.t.programs.failing = QStringList{QStringLiteral("one")};
+    QStringList startedWhenChoosing;
+    app.t.modals.expect<TStartForm>(
+        [&](TStartForm&) { startedWhenChoosing = app.t.programs.started; });
+    app.start();
+    QVERIFY(startedWhenChoosing.isEmpty());
+    QCOMPARE(app.t.programs.started,
+             (QStringList{QStringLiteral("one"), QStringLiteral("two --flag"),
+                          QStringLiteral("three")}));
+    QCOMPARE(app.t.messages.boxes.size(), std::size_t(1));
+    QCOMPARE(app.t.messages.boxes[0].title, QStringLiteral("Error"));
+    QCOMPARE(app.t.messages.boxes[0].text, QStringLiteral("Programmet: one kunne ikke opstartes"));
+}
+
+void TestMeter::startupMinimised() {
+    TestApp app(tele("radio3=1\r\n"));
+    app.start();
+    QVERIFY(app.form1().windowState() & Qt::WindowMinimized);
+}
+
+void TestMeter::exitAsksFirst_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("Danish, no") << QByteArray("0") << false << "Vil du afslutte?";
+    QTest::newRow("Danish, yes") << QByteArray("0") << true << "Vil du afslutte?";
+    QTest::newRow("English, yes") << QByteArray("1") << true << "Quit?";
+}
+
+void TestMeter::exitAsksFirst() {
+    QFETCH(QByteArray, language);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    TestApp app(tele() + "[Sprog]\r\nsprog=" + language + "\r\n");
+    app.start();
+    TForm1& f = app.form1();
+    f.show();
+    const QByteArray before = app.iniBytes();
+    QString asked;
+    app.t.modals.expect<TInfoForm>([&](TInfoForm& w) {
+        asked = w.Label1->text();
+        yes ? w.Button1Click() : w.Button2Click();
+    });
+    f.Exit->trigger();
+    QCOMPARE(asked, question);
+    QCOMPARE(f.isVisible(), !yes);
+    if (yes)
+        QVERIFY(app.iniBytes() != before);
+    else
+        QCOMPARE(app.iniBytes(), before);
+}
+
+void TestMeter::closeBoxDuringSessionSavesAmount() {
+    TestApp app(tele("start=0\r\nminute=0.60\r\ntotal=5.00\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.show();
+    f.Button2Click();
+    app.tick(99); // 100 seconds with the start
+    app.t.modals.clearShown();
+    f.close();
+    QVERIFY(app.t.modals.shown().isEmpty()); // no question
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("total")),
+             QStringLiteral("6.00"));
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalsecund")),
+             QStringLiteral("39"));
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalminute")),
+             QStringLiteral("1"));
+    QVERIFY(!f.SettingsFile);
+    QVERIFY(!f.Timer1->isActive());
+}
+
+QTEST_MAIN(TestMeter)
+#include "tst_meter.moc"
