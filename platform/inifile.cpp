@@ -1,0 +1,522 @@
+#include "inifile.h"
+
+#include "error.h"
+#include "text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringView>
+
+#include <array>
+#include <cstring>
+
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#else
+#include <QDateTime>
+#endif
+
+namespace taksivo {
+
+namespace {
+
+// The old program read values into buffers of 1024 bytes.
+constexpr qsizetype maxValueLength = 1023;
+
+// The characters of the bytes 0x80 to 0x9F. The five bytes without a character keep the
+// control character of the same number, so that every byte survives a round trip.
+constexpr std::array<char16_t, 32> highCharacters = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decode(const char* data, qsizetype size) {
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        out[i] = (byte >= 0x80 && byte < 0xA0) ? QChar(highCharacters[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+char encodeCharacter(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (std::size_t i = 0; i < highCharacters.size(); ++i) {
+        if (highCharacters[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+void appendEncoded(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* p = out.data() + start;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A character outside the basic plane is one "?", not two.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        *p++ = encodeCharacter(c.unicode());
+    }
+    out.truncate(p - out.constData());
+}
+
+// What Windows-1252 keeps of a text: what a write leaves on disk, and so in the image.
+QString representable(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 && encodeCharacter(c.unicode()) == '?')
+            return fromWindows1252(toWindows1252(text));
+    }
+    return text;
+}
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Only spaces and tabs: a no-break space (0xA0) is part of a name or value.
+QStringView trimBlanks(QStringView text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isBlankLine(QStringView line) {
+    return trimBlanks(line).isEmpty();
+}
+
+QString foldName(QStringView name) {
+    return trimBlanks(name).toString().toCaseFolded();
+}
+
+bool holdsLineEnd(QStringView text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+bool isValidSection(QStringView name) {
+    const QStringView trimmed = trimBlanks(name);
+    return !trimmed.isEmpty() && !holdsLineEnd(trimmed) && !trimmed.contains(u']');
+}
+
+bool isValidKey(QStringView name) {
+    const QStringView trimmed = trimBlanks(name);
+    return !trimmed.isEmpty() && !holdsLineEnd(trimmed) && !trimmed.contains(u'=') &&
+           trimmed.front() != u';' && trimmed.front() != u'[';
+}
+
+// The position of the "=" when the line in a section holds a key, else -1. Comments and
+// broken section headers hold no key, nor does a line whose key would be empty.
+qsizetype keyEnd(QStringView line) {
+    const QStringView trimmed = trimBlanks(line);
+    if (trimmed.isEmpty() || trimmed.front() == u';' || trimmed.front() == u'[')
+        return -1;
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0 || trimBlanks(line.left(eq)).isEmpty())
+        return -1;
+    return eq;
+}
+
+// Appends lines as they are, each ended with CR LF whatever it ended with before.
+void appendWithCrLf(QByteArray& out, const char* data, qsizetype size) {
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && data[end] != '\r' && data[end] != '\n')
+            ++end;
+        out.append(data + pos, end - pos);
+        out.append("\r\n", 2);
+        if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
+            pos = end + 2;
+        else
+            pos = end + 1;
+    }
+}
+
+// What one stat tells about the file. The times tick coarsely (a few milliseconds on Linux),
+// so two changes can share them; size and inode then catch a rewrite to another length and
+// a new file renamed over this one.
+struct Stamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedSeconds = 0;
+    qint64 modifiedNanoseconds = 0;
+    qint64 changedSeconds = 0;
+    qint64 changedNanoseconds = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    bool operator==(const Stamp& o) const {
+        return exists == o.exists && size == o.size && modifiedSeconds == o.modifiedSeconds &&
+               modifiedNanoseconds == o.modifiedNanoseconds && changedSeconds == o.changedSeconds &&
+               changedNanoseconds == o.changedNanoseconds && device == o.device && inode == o.inode;
+    }
+    bool operator!=(const Stamp& o) const { return !(*this == o); }
+};
+
+#if defined(Q_OS_UNIX)
+Stamp stampOf(const QByteArray& nativePath, const QString&) {
+    Stamp stamp;
+    struct stat st {};
+    if (::stat(nativePath.constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = st.st_size;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+#if defined(Q_OS_DARWIN)
+    stamp.modifiedSeconds = st.st_mtimespec.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtimespec.tv_nsec;
+    stamp.changedSeconds = st.st_ctimespec.tv_sec;
+    stamp.changedNanoseconds = st.st_ctimespec.tv_nsec;
+#else
+    stamp.modifiedSeconds = st.st_mtim.tv_sec;
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    stamp.changedSeconds = st.st_ctim.tv_sec;
+    stamp.changedNanoseconds = st.st_ctim.tv_nsec;
+#endif
+    return stamp;
+}
+#else
+Stamp stampOf(const QByteArray&, const QString& path) {
+    Stamp stamp;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    const qint64 changed = info.metadataChangeTime().toMSecsSinceEpoch();
+    stamp.modifiedSeconds = modified / 1000;
+    stamp.modifiedNanoseconds = modified % 1000 * 1000000;
+    stamp.changedSeconds = changed / 1000;
+    stamp.changedNanoseconds = changed % 1000 * 1000000;
+    return stamp;
+}
+#endif
+
+struct Line {
+    QString text;
+    qsizetype eq = -1; // the "=" when the line holds a key
+};
+
+struct Section {
+    // Its lines in Image::bytes, header included, until they are first needed.
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    bool endsInCrLf = true; // every line there already ends in CR LF
+    bool parsed = false;
+    std::vector<Line> lines;        // once parsed: the header first
+    QHash<QString, qsizetype> keys; // folded key name -> its first line
+};
+
+} // namespace
+
+// The file as last read or written, with the writes of an open batch. Sections are split
+// into lines only when used, so a large file costs one scan to load and a copy to save.
+struct IniFile::Image {
+    Stamp stamp;
+    QByteArray bytes;
+    std::vector<Section> sections;   // the first holds the lines before any section
+    QHash<QString, qsizetype> index; // folded section name -> its first section
+    bool dirty = false;
+};
+
+QString fromWindows1252(const QByteArray& bytes) {
+    return decode(bytes.constData(), bytes.size());
+}
+
+QByteArray toWindows1252(const QString& text) {
+    QByteArray out;
+    appendEncoded(out, text);
+    return out;
+}
+
+namespace {
+
+// Whether every line already ends in CR LF, so that unused sections can be copied as they
+// are. Branch-free, so that it costs little next to reading the file.
+bool allLinesEndInCrLf(const char* data, qsizetype size) {
+    if (size == 0)
+        return true;
+    if (size < 2 || data[size - 2] != '\r' || data[size - 1] != '\n')
+        return false;
+    unsigned char bad = data[0] == '\n';
+    for (qsizetype i = 1; i < size; ++i)
+        bad |= static_cast<unsigned char>((data[i] == '\n') ^ (data[i - 1] == '\r'));
+    return bad == 0;
+}
+
+// Finds the section headers: lines whose first non-blank character is "[" and that hold a
+// "]". The lines between them are left for parseSection.
+void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
+               const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    const bool crLf = allLinesEndInCrLf(data, size);
+    sections.assign(1, Section{});
+    index.clear();
+    qsizetype pos = 0;
+    while (pos < size) {
+        const auto* open = static_cast<const char*>(std::memchr(data + pos, '[', size - pos));
+        if (!open)
+            break;
+        const qsizetype at = open - data;
+        pos = at + 1;
+        qsizetype start = at;
+        while (start > 0 && isBlank(data[start - 1]))
+            --start;
+        if (start > 0 && data[start - 1] != '\r' && data[start - 1] != '\n')
+            continue;
+        qsizetype close = at + 1;
+        while (close < size && data[close] != ']' && data[close] != '\r' && data[close] != '\n')
+            ++close;
+        if (close == size || data[close] != ']') {
+            pos = close;
+            continue;
+        }
+        pos = close + 1;
+        sections.back().end = start;
+        Section section;
+        section.begin = start;
+        const QString name = foldName(decode(data + at + 1, close - at - 1));
+        if (!name.isEmpty() && !index.contains(name))
+            index.insert(name, static_cast<qsizetype>(sections.size()));
+        sections.push_back(std::move(section));
+    }
+    sections.back().end = size;
+    for (Section& section : sections)
+        section.endsInCrLf = crLf;
+}
+
+void parseSection(Section& section, const QByteArray& bytes) {
+    if (section.parsed)
+        return;
+    const QString text = decode(bytes.constData() + section.begin, section.end - section.begin);
+    const qsizetype size = text.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        section.lines.push_back(Line{text.mid(pos, end - pos), -1});
+        if (end < size && text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n')
+            pos = end + 2;
+        else
+            pos = end + 1;
+    }
+    // The first line is the header.
+    for (qsizetype i = 1; i < static_cast<qsizetype>(section.lines.size()); ++i) {
+        Line& line = section.lines[i];
+        line.eq = keyEnd(line.text);
+        if (line.eq < 0)
+            continue;
+        const QString key = foldName(QStringView(line.text).left(line.eq));
+        if (!section.keys.contains(key))
+            section.keys.insert(key, i);
+    }
+    section.parsed = true;
+}
+
+QString valueOf(const Line& line) {
+    QStringView value = trimBlanks(QStringView(line.text).mid(line.eq + 1));
+    // One pair of surrounding quotes is not part of the value.
+    if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+        value = value.mid(1, value.size() - 2);
+    return value.left(maxValueLength).toString();
+}
+
+QByteArray serialize(const std::vector<Section>& sections, const QByteArray& bytes) {
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8 + 256);
+    for (const Section& section : sections) {
+        if (section.parsed) {
+            for (const Line& line : section.lines) {
+                appendEncoded(out, line.text);
+                out.append("\r\n", 2);
+            }
+        } else if (section.endsInCrLf) {
+            out.append(bytes.constData() + section.begin, section.end - section.begin);
+        } else {
+            appendWithCrLf(out, bytes.constData() + section.begin, section.end - section.begin);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path, SaveFileFactory factory)
+    : m_path(std::move(path)), m_absolutePath(QFileInfo(m_path).absoluteFilePath()),
+      m_nativePath(QFile::encodeName(m_absolutePath)), m_factory(std::move(factory)),
+      m_image(std::make_unique<Image>()) {
+    reload();
+}
+
+IniFile::~IniFile() = default;
+
+void IniFile::refresh() {
+    if (m_batchDepth == 0 && stampOf(m_nativePath, m_absolutePath) != m_image->stamp)
+        reload();
+}
+
+void IniFile::reload() {
+    auto image = std::make_unique<Image>();
+    // Stat before reading: a change made while reading is then seen at the next refresh.
+    image->stamp = stampOf(m_nativePath, m_absolutePath);
+    if (image->stamp.exists) {
+        QFile file(m_absolutePath);
+        if (file.open(QIODevice::ReadOnly))
+            image->bytes = file.readAll();
+    }
+    scanImage(image->sections, image->index, image->bytes);
+    m_image = std::move(image);
+}
+
+void IniFile::commitImage() {
+    const QByteArray bytes = serialize(m_image->sections, m_image->bytes);
+    std::unique_ptr<QSaveFile> file =
+        m_factory ? m_factory(m_absolutePath) : std::make_unique<QSaveFile>(m_absolutePath);
+    const bool written = file && file->open(QIODevice::WriteOnly) &&
+                         file->write(bytes) == bytes.size() && file->commit();
+    file.reset(); // an uncommitted save file removes its new file
+    if (!written) {
+        reload(); // the image holds what the file holds, not the refused writes
+        throw Error(QStringLiteral("Unable to write to %1").arg(m_absolutePath));
+    }
+    m_image->dirty = false;
+    m_image->stamp = stampOf(m_nativePath, m_absolutePath);
+}
+
+void IniFile::beginBatch() {
+    if (m_batchDepth == 0)
+        refresh();
+    else
+        m_saved.push_back(std::make_unique<Image>(*m_image));
+    ++m_batchDepth;
+}
+
+void IniFile::endBatch(bool commit) {
+    --m_batchDepth;
+    if (m_batchDepth > 0) {
+        std::unique_ptr<Image> saved = std::move(m_saved.back());
+        m_saved.pop_back();
+        if (!commit)
+            m_image = std::move(saved);
+        return;
+    }
+    if (!m_image->dirty)
+        return;
+    if (commit)
+        commitImage();
+    else
+        reload();
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) {
+    refresh();
+    Image& image = *m_image;
+    const auto found = image.index.constFind(foldName(section));
+    if (found == image.index.constEnd())
+        return def;
+    Section& s = image.sections[*found];
+    parseSection(s, image.bytes);
+    const auto line = s.keys.constFind(foldName(key));
+    if (line == s.keys.constEnd())
+        return def;
+    return valueOf(s.lines[*line]);
+}
+
+std::int32_t IniFile::readInteger(const QString& section, const QString& key, std::int32_t def) {
+    return strictInteger(readString(section, key, QString())).value_or(def);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (!isValidSection(section) || !isValidKey(key))
+        return;
+    refresh();
+    Image& image = *m_image;
+
+    // Names and value as they will stand on disk, so that the image equals the file.
+    const QString sectionName = representable(trimBlanks(section).toString());
+    const QString keyName = representable(trimBlanks(key).toString());
+    QString text = representable(value);
+    if (holdsLineEnd(text))
+        text.replace(u'\r', u' ').replace(u'\n', u' ');
+
+    const QString folded = sectionName.toCaseFolded();
+    const QString keyFolded = keyName.toCaseFolded();
+    const auto found = image.index.constFind(folded);
+    if (found == image.index.constEnd()) {
+        Section s;
+        s.parsed = true;
+        s.lines.push_back(Line{u'[' + sectionName + u']', -1});
+        s.lines.push_back(Line{keyName + u'=' + text, keyName.size()});
+        s.keys.insert(keyFolded, 1);
+        image.index.insert(folded, static_cast<qsizetype>(image.sections.size()));
+        image.sections.push_back(std::move(s));
+    } else {
+        Section& s = image.sections[*found];
+        parseSection(s, image.bytes);
+        const auto existing = s.keys.constFind(keyFolded);
+        if (existing != s.keys.constEnd()) {
+            Line& line = s.lines[*existing];
+            const QString keyText = trimBlanks(QStringView(line.text).left(line.eq)).toString();
+            line.text = keyText + u'=' + text;
+            line.eq = keyText.size();
+        } else {
+            // After the last non-blank line, so that blank lines before the next section
+            // stay there. Only blank lines follow, so no indexed key line moves.
+            auto at = static_cast<qsizetype>(s.lines.size());
+            while (at > 1 && isBlankLine(s.lines[at - 1].text))
+                --at;
+            s.lines.insert(s.lines.begin() + at, Line{keyName + u'=' + text, keyName.size()});
+            s.keys.insert(keyFolded, at);
+        }
+    }
+    image.dirty = true;
+    if (m_batchDepth == 0)
+        commitImage();
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, std::int32_t value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+IniFile::Batch::Batch(IniFile& file) : m_file(file) {
+    m_file.beginBatch();
+}
+
+IniFile::Batch::~Batch() {
+    if (!m_done)
+        m_file.endBatch(false);
+}
+
+void IniFile::Batch::commit() {
+    if (m_done)
+        return;
+    m_done = true;
+    m_file.endBatch(true);
+}
+
+} // namespace taksivo

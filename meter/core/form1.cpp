@@ -103,6 +103,7 @@ void TForm1::buildControls() {
     StatusBar3 = new PanelRow(Panel1);
     StatusBar3->setGeometry(2, 2, 191, 55);
     StatusBar3->setFont(largeDisplayFont());
+    StatusBar3->setShrinkToFit(true);
     StatusBar3->setPanels({{17, centred}, {-1, Qt::AlignRight}});
     StatusBar3->setPanelText(0, QStringLiteral(":"));
     StatusBar3->setPanelText(1, QStringLiteral("0.00"));

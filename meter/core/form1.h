@@ -188,6 +188,7 @@ private:
     float providerMinutePrice() const;
     void setPanicEnabled(bool enable);
     void openSetupOnTab(int tab);
+    static QString clockFormat();
     void setStartCaptions(const QString& caption, bool enabled);
     // Connects a handler to a signal behind the general error box.
     template <class Sender, class Signal, class Handler>
@@ -199,6 +200,7 @@ private:
     const Services& m_services;
     bool m_started = false;
     bool m_closed = false;
+    const QString m_clockFormat = clockFormat();
 };
 
 } // namespace taksivo

@@ -21,14 +21,14 @@ namespace {
 constexpr int ElapsedTextLength = 20;
 constexpr double SecondsPerMinute = 60.0;
 
-// The time of day in the user's long time format, without the time zone it may name.
-QString clockText(const QTime& time) {
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(zone);
-    return QLocale().toString(time, format.trimmed());
-}
 } // namespace
+
+QString TForm1::clockFormat() {
+    // The user's long time format, without the time zone it may name.
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    return format.trimmed();
+}
 
 void TForm1::Timer1Timer() {
     const TBeregningForm& setup = *m_forms.BeregningForm;
@@ -108,7 +108,7 @@ void TForm1::CheckPriceLimit(const QString& amountText) {
 
 void TForm1::UpdateClock() {
     const QTime now = m_services.clock.now().time();
-    StatusBar1->setPanelText(0, clockText(now));
+    StatusBar1->setPanelText(0, QLocale().toString(now, m_clockFormat));
     // Taken from the time itself, so that no display format can upset the tariff selection.
     meter.ClockHour = now.toString(QStringLiteral("HH"));
     meter.ClockMinute = now.toString(QStringLiteral("mm"));

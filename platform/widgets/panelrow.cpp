@@ -14,6 +14,11 @@ void PanelRow::setLook(Look look) {
     update();
 }
 
+void PanelRow::setShrinkToFit(bool shrink) {
+    m_shrinkToFit = shrink;
+    update();
+}
+
 void PanelRow::setPanels(const QVector<Panel>& panels) {
     m_panels = panels;
     while (m_texts.size() < m_panels.size())
@@ -61,9 +66,18 @@ void PanelRow::paintEvent(QPaintEvent*) {
         } else {
             qDrawShadePanel(&p, r, palette(), m_look == Look::Sunken, 1);
         }
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(r.adjusted(3, 0, -3, 0), int(m_panels[i].alignment | Qt::AlignVCenter),
-                   m_texts[i]);
+        // Figures stay black when the row is disabled: disabled only means not clickable.
+        p.setPen(palette().color(QPalette::Active, QPalette::WindowText));
+        const QRect textRect = r.adjusted(3, 0, -3, 0);
+        QFont f = font();
+        if (m_shrinkToFit) {
+            const int wide = QFontMetrics(f).horizontalAdvance(m_texts[i]);
+            if (wide > textRect.width() && wide > 0) {
+                f.setPixelSize(qMax(6, f.pixelSize() * textRect.width() / wide));
+            }
+        }
+        p.setFont(f);
+        p.drawText(textRect, int(m_panels[i].alignment | Qt::AlignVCenter), m_texts[i]);
     }
 }
 

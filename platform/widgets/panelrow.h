@@ -20,6 +20,8 @@ public:
     explicit PanelRow(QWidget* parent = nullptr);
 
     void setLook(Look look);
+    // A text wider than its panel is drawn in a smaller size of the font instead of clipped.
+    void setShrinkToFit(bool shrink);
     void setPanels(const QVector<Panel>& panels);
     int panelCount() const { return int(m_panels.size()); }
     QString panelText(int index) const;
@@ -36,6 +38,7 @@ protected:
 
 private:
     Look m_look = Look::Sunken;
+    bool m_shrinkToFit = false;
     QVector<Panel> m_panels;
     QStringList m_texts;
 };

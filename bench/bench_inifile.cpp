@@ -1,0 +1,189 @@
+// How long loading and saving a settings file takes next to plainly reading and writing the
+// same bytes, for files holding 10, 100 and 1000 provider sections.
+//
+// Usage: bench_inifile [runs]   (default 15; each figure is the median of the runs)
+
+#include "platform/inifile.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using taksivo::IniFile;
+
+namespace {
+
+// The keys of one provider, as a real profile holds them.
+const QStringList providerKeys = {
+    "start",      "total",       "minute",    "totalhour",   "minutehour",    "peakstart",
+    "peakend",    "peakminute",  "offminute", "weekend",     "saturday",      "sunday",
+    "holiday",    "startfee",    "minfee",    "interval",    "firstinterval", "rounding",
+    "currency",   "decimals",    "vat",       "vatincluded", "discount",      "discountfrom",
+    "monthfee",   "freeminutes", "phone",     "phone2",      "areacode",      "country",
+    "modem",      "dialprefix",  "redial",    "redialwait",  "timeout",       "idlehangup",
+    "warnamount", "warnminutes", "sound",     "soundfile",   "color",         "position",
+    "program",    "programargs", "navn1",     "navn2",       "navn3",         "startbutton",
+    "lastused",   "counter",
+};
+
+const QStringList globalKeys = {"provider", "language", "left", "top"};
+
+QString providerName(int i) {
+    return QStringLiteral("Provider%1").arg(i, 4, 10, QChar(u'0'));
+}
+
+QByteArray settingsFile(int providers) {
+    QByteArray bytes =
+        "; settings\r\n[Global]\r\nprovider=" + providerName(providers / 2).toLatin1() +
+        "\r\nlanguage=da\r\nleft=120\r\ntop=80\r\n\r\n";
+    for (int p = 0; p < providers; ++p) {
+        bytes += "[" + providerName(p).toLatin1() + "]\r\n";
+        for (int k = 0; k < providerKeys.size(); ++k)
+            bytes += providerKeys[k].toLatin1() + "=" + QByteArray::number(p * 7 + k) + ".25\r\n";
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void putFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The median of `runs` timings of `work`, in milliseconds.
+double medianMs(int runs, const std::function<void(int run)>& work) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work(run);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+volatile qsizetype sink = 0;
+
+double load(const QString& path, int providers, int runs) {
+    const QString section = providerName(providers / 2);
+    return medianMs(runs, [&](int) {
+        IniFile ini(path);
+        for (const QString& key : globalKeys)
+            sink = sink + ini.readString("Global", key, QString()).size();
+        for (const QString& key : providerKeys)
+            sink = sink + ini.readString(section, key, QString()).size();
+    });
+}
+
+void writeProvider(IniFile& ini, const QString& section, int run) {
+    for (int k = 0; k < providerKeys.size(); ++k)
+        ini.writeString(section, providerKeys[k], QString::number(run * 100 + k) + ".5");
+}
+
+double saveBatch(const QString& path, int providers, int runs) {
+    IniFile ini(path);
+    const QString section = providerName(providers / 2);
+    return medianMs(runs, [&](int run) {
+        IniFile::Batch batch(ini);
+        writeProvider(ini, section, run);
+        batch.commit();
+    });
+}
+
+double saveUnbatched(const QString& path, int providers, int runs) {
+    IniFile ini(path);
+    const QString section = providerName(providers / 2);
+    return medianMs(runs, [&](int run) { writeProvider(ini, section, run); });
+}
+
+double plainRead(const QString& path, int runs) {
+    return medianMs(runs, [&](int) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        sink = sink + f.readAll().size();
+    });
+}
+
+double plainWrite(const QString& path, const QByteArray& bytes, int runs) {
+    return medianMs(runs, [&](int) {
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            qFatal("cannot write %s", qPrintable(path));
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+    std::printf("settings file in %s, median of %d runs, times in ms\n\n", qPrintable(dir.path()),
+                runs);
+
+    struct Row {
+        int providers;
+        qsizetype bytes;
+        double load, read, save, write, unbatched;
+    };
+    std::vector<Row> rows;
+    std::printf("%9s %9s %9s %9s %7s %9s %9s %7s %11s\n", "providers", "bytes", "load", "read",
+                "ratio", "save", "write", "ratio", "unbatched");
+    for (int providers : {1, 2, 3, 10, 100, 1000}) {
+        const QString path = dir.filePath(QStringLiteral("bench%1.ini").arg(providers));
+        const QByteArray bytes = settingsFile(providers);
+        putFile(path, bytes);
+        Row row{providers, bytes.size(), 0, 0, 0, 0, 0};
+        row.read = plainRead(path, runs);
+        row.load = load(path, providers, runs);
+        row.write = plainWrite(path, bytes, runs);
+        putFile(path, bytes);
+        row.save = saveBatch(path, providers, runs);
+        putFile(path, bytes);
+        row.unbatched =
+            saveUnbatched(path, providers, std::max(1, providers >= 1000 ? runs / 3 : runs));
+        rows.push_back(row);
+        std::printf("%9d %9lld %9.3f %9.3f %7.1f %9.3f %9.3f %7.1f %11.3f\n", row.providers,
+                    static_cast<long long>(row.bytes), row.load, row.read, row.load / row.read,
+                    row.save, row.write, row.save / row.write, row.unbatched);
+    }
+
+    const auto find = [&rows](int providers) {
+        return *std::find_if(rows.begin(), rows.end(),
+                             [providers](const Row& r) { return r.providers == providers; });
+    };
+    const Row r10 = find(10), r100 = find(100), r1000 = find(1000);
+    std::printf("\ngrowth (ten times the providers):\n");
+    std::printf("  %-10s %10s %10s\n", "", "100 / 10", "1000 / 100");
+    std::printf("  %-10s %10.1f %10.1f\n", "bytes", double(r100.bytes) / r10.bytes,
+                double(r1000.bytes) / r100.bytes);
+    std::printf("  %-10s %10.1f %10.1f\n", "load", r100.load / r10.load, r1000.load / r100.load);
+    std::printf("  %-10s %10.1f %10.1f\n", "read", r100.read / r10.read, r1000.read / r100.read);
+    std::printf("  %-10s %10.1f %10.1f\n", "save", r100.save / r10.save, r1000.save / r100.save);
+    std::printf("  %-10s %10.1f %10.1f\n", "write", r100.write / r10.write,
+                r1000.write / r100.write);
+    std::printf("  %-10s %10.1f %10.1f\n", "unbatched", r100.unbatched / r10.unbatched,
+                r1000.unbatched / r100.unbatched);
+
+    double normal = 0;
+    for (int providers : {1, 2, 3})
+        normal = std::max(normal, find(providers).save);
+    std::printf("\nsave of a normal file (1-3 providers, %lld keys in one batch): %.3f ms (%s)\n",
+                static_cast<long long>(providerKeys.size()), normal,
+                normal < 10 ? "under 10 ms" : "NOT under 10 ms");
+    return 0;
+}

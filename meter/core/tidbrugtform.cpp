@@ -1,0 +1,77 @@
+#include "meter/core/tidbrugtform.h"
+
+#include "meter/core/form1.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace taksivo {
+
+namespace {
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+} // namespace
+
+TTidBrugtForm::TTidBrugtForm(Forms& forms, const Services& services, QWidget* parent)
+    : QDialog(parent), m_forms(forms), m_services(services) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Information"));
+    setFixedSize(209, 93);
+    setFont(sansFont(11));
+
+    // One line, cut at the label's edge rather than wrapped or widened.
+    Label1 = new QLabel(this);
+    Label1->setGeometry(13, 16, 183, 21);
+    Label1->setWordWrap(false);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(64, 56, 81, 25);
+    Button1->setDefault(true);
+
+    connect(Button1, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button1Click(); }));
+}
+
+void TTidBrugtForm::FormActivate() {
+    const TForm1& form1 = *m_forms.Form1;
+    const QString lead = form1.Language == 0 ? QStringLiteral("Du har nu brugt for: ")
+                                             : QStringLiteral("You have now used: ");
+    Label1->setText(lead + moneyText(form1.meter.SessionAmount) + QLatin1Char(' ') +
+                    form1.CurrencyText);
+    m_services.messages.beep();
+}
+
+void TTidBrugtForm::Button1Click() {
+    close();
+}
+
+void TTidBrugtForm::FormClose() {
+    m_forms.Form1->meter.LimitNoticeShown = false;
+}
+
+void TTidBrugtForm::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TTidBrugtForm::showEvent(QShowEvent* event) {
+    centreOnScreen(*this);
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+} // namespace taksivo

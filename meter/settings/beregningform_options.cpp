@@ -1,0 +1,144 @@
+// The setup dialog's "Sprog", "Modem" and "Start" tabs: language, serial port and automatic
+// mode with its mouse-lock warning, the start-up options and the three program rows.
+#include "meter/settings/beregningform.h"
+
+#include "meter/core/form1.h"
+#include "meter/ui/infoform.h"
+#include "meter/ui/navneform.h"
+#include "platform/dialogs.h"
+#include "platform/text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace taksivo {
+
+void TBeregningForm::RadioButton1Click() {
+    // The language changes only when "Luk" runs.
+    enableClose();
+}
+
+void TBeregningForm::RadioButton2Click() {
+    enableClose();
+}
+
+void TBeregningForm::ComboBox14Change() {
+    m_forms.Form1->ComPort = wholeNumber(ComboBox14->currentText());
+    checkAutomaticMode();
+    enableClose();
+}
+
+void TBeregningForm::CheckBox7Click() {
+    UpdateControlStates();
+    checkAutomaticMode();
+    enableClose();
+}
+
+void TBeregningForm::checkAutomaticMode() {
+    // Reading the port may lock the mouse on some machines. The start-up load switches
+    // automatic mode on without asking.
+    TForm1& main = *m_forms.Form1;
+    if (!CheckBox7->isChecked() || !main.SettingsReady)
+        return;
+    WarnMouseLock();
+    if (MouseLockReported)
+        main.Auto1Click(); // switches automatic mode off again and saves
+}
+
+void TBeregningForm::WarnMouseLock() {
+    TInfoForm& info = *m_forms.InfoForm;
+    // The yes/no window lends itself to the warning and gets its own captions back.
+    struct Captions {
+        TInfoForm& info;
+        QString first = info.Button1->text();
+        QString second = info.Button2->text();
+        ~Captions() {
+            info.Button1->setText(first);
+            info.Button2->setText(second);
+        }
+    } captions{info};
+
+    info.Button1->setText(QStringLiteral("OK"));
+    if (m_forms.Form1->Language == 0) {
+        info.Button2->setText(QStringLiteral("Fejl"));
+        info.Label1->setText(QStringLiteral("Hvis musen låser tryk på \"fejl\".\nOg restart mus "
+                                            "eller PC.\nellers tryk på \"OK\".\n - brug evt "
+                                            "TAB-tasten."));
+    } else {
+        info.Button2->setText(QStringLiteral("Error"));
+        info.Label1->setText(QStringLiteral("If mouse locks press \"Error\".\nAnd restart mouse or "
+                                            "PC.\nelse press \"OK\".\n- use the TAB-key."));
+    }
+    m_services.modals.showModal(info);
+    // The second button (and Escape) answers 0.
+    MouseLockReported = m_forms.Form1->ConfirmAnswer == 0;
+}
+
+void TBeregningForm::CheckBox6Click() {
+    enableClose();
+}
+
+void TBeregningForm::CheckBox8Click() {
+    enableClose();
+}
+
+void TBeregningForm::CheckBox9Click() {
+    enableClose();
+}
+
+void TBeregningForm::CheckBox12Click() {
+    enableClose();
+}
+
+void TBeregningForm::CheckBox4Click() {
+    enableClose();
+    UpdateControlStates();
+}
+
+void TBeregningForm::CheckBox10Click() {
+    enableClose();
+    UpdateControlStates();
+}
+
+void TBeregningForm::CheckBox11Click() {
+    enableClose();
+    UpdateControlStates();
+}
+
+void TBeregningForm::Edit9Change() {
+    enableClose();
+}
+
+void TBeregningForm::Edit4Change() {
+    enableClose();
+}
+
+void TBeregningForm::Edit11Change() {
+    enableClose();
+}
+
+void TBeregningForm::Button12Click() {
+    browseProgram(Edit9);
+}
+
+void TBeregningForm::Button1Click() {
+    browseProgram(Edit4);
+}
+
+void TBeregningForm::Button5Click() {
+    browseProgram(Edit11);
+}
+
+void TBeregningForm::browseProgram(QLineEdit* field) {
+    (void)field;
+}
+
+void TBeregningForm::Button7Click() {
+    // The names have no change handling: editing them alone does not enable "Luk".
+    m_services.modals.showModal(*m_forms.NavneForm);
+}
+
+} // namespace taksivo

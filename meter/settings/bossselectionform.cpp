@@ -1,0 +1,98 @@
+#include "meter/settings/bossselectionform.h"
+
+#include "meter/core/form1.h"
+#include "meter/settings/beregningform.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/inifile.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+namespace taksivo {
+
+namespace {
+
+// Rows 13 pixels high.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+};
+
+// A list that reports a selection made with the keyboard; mouse clicks come by itemClicked.
+class ProviderList final : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void()> selectedByKey;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && selectedByKey)
+            selectedByKey();
+    }
+};
+
+} // namespace
+
+TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, QWidget* parent)
+    : QDialog(parent), m_forms(forms), m_services(services) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Boss"));
+    setFixedSize(130, 118);
+    setFont(sansFont(11));
+
+    auto* list = new ProviderList(this);
+    list->setGeometry(0, 0, 130, 118);
+    list->setItemDelegate(new RowDelegate(list));
+    list->setUniformItemSizes(true);
+    ListBox1 = list;
+
+    list->selectedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
+    connect(list, &QListWidget::itemClicked, this,
+            guarded(m_services.messages, [this] { ListBox1Click(); }));
+}
+
+void TBossSelectionForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    guarded(m_services.messages, [this] { FormActivate(); })();
+}
+
+void TBossSelectionForm::FormActivate() {
+    IniFile& file = *m_forms.Form1->SettingsFile;
+    ListBox1->clear();
+    // The list ends at the first number without an entry.
+    for (int n = 1;; ++n) {
+        const QString name = file.readString(QStringLiteral("AlleBoss"), QString::number(n), {});
+        if (name.isEmpty())
+            break;
+        ListBox1->addItem(name);
+    }
+    ListBox1->setCurrentRow(0);
+}
+
+void TBossSelectionForm::ListBox1Click() {
+    const QListWidgetItem* item = ListBox1->currentItem();
+    if (!item)
+        return;
+    m_forms.BeregningForm->Edit1->setText(item->text());
+    close();
+}
+
+} // namespace taksivo

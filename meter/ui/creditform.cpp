@@ -1,0 +1,63 @@
+#include "meter/ui/creditform.h"
+
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+// The pictures are compiled into the meter's static library; referring to them keeps them
+// linked into the program.
+static void initPictures() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace taksivo {
+
+namespace {
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+} // namespace
+
+TCreditForm::TCreditForm(Forms& forms, const Services& services, QWidget* parent)
+    : QDialog(parent), m_forms(forms), m_services(services) {
+    initPictures();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Credits"));
+    setFixedSize(319, 199);
+    setFont(sansFont(11));
+
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(0, 0, 319, 199);
+
+    Image1 = new QLabel(Panel1);
+    Image1->setGeometry(0, 0, 319, 199);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/credits.png")));
+
+    Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
+    Button1->setGeometry(232, 168, 75, 25);
+
+    connect(Button1, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button1Click(); }));
+}
+
+void TCreditForm::Button1Click() {
+    close();
+}
+
+void TCreditForm::showEvent(QShowEvent* event) {
+    centreOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
+} // namespace taksivo

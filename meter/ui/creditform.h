@@ -1,0 +1,34 @@
+#pragma once
+
+#include "meter/forms.h"
+#include "platform/services.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace taksivo {
+
+// The credits, opened from the about window.
+class TCreditForm : public QDialog {
+    Q_OBJECT
+public:
+    TCreditForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
+
+    void Button1Click();
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Forms& m_forms;
+    const Services& m_services;
+};
+
+} // namespace taksivo

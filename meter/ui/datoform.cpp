@@ -1,0 +1,224 @@
+#include "meter/ui/datoform.h"
+
+#include "meter/core/form1.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/text.h"
+
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableView>
+#include <QTextCharFormat>
+
+namespace taksivo {
+
+namespace {
+// The years the year buttons go through; past either end they wrap to the other.
+constexpr int FirstYear = 1996;
+constexpr int LastYear = 2099;
+
+QString dayMonthYearText(int day, int month, int year) {
+    return twoDigitText(day) + QLatin1Char('-') + twoDigitText(month) + QLatin1Char('-') +
+           twoDigitText(year);
+}
+
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+} // namespace
+
+TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)
+    : QDialog(parent), m_forms(forms), m_services(services) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Dato"));
+    setFont(sansFont(10));
+    resize(361, 246);
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setGeometry(rect());
+
+    Calendar1 = new QCalendarWidget(Panel1);
+    Calendar1->setGeometry(1, 1, 360, 175);
+    Calendar1->setFirstDayOfWeek(Qt::Sunday);
+    Calendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    Calendar1->setNavigationBarVisible(false);
+    Calendar1->setDateEditEnabled(false);
+    connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
+            [this](int year, int month) { blankOtherMonths(year, month); });
+    Calendar1->setSelectedDate(m_services.clock.now().date());
+    blankOtherMonths(Calendar1->yearShown(), Calendar1->monthShown());
+    if (auto* view =
+            Calendar1->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        m_calendarViewport = view->viewport();
+        m_calendarViewport->installEventFilter(this);
+    }
+
+    Label1 = new QLabel(QStringLiteral("Måned"), Panel1);
+    Label1->setGeometry(13, 185, 68, 16);
+    Label2 = new QLabel(QStringLiteral("År"), Panel1);
+    Label2->setGeometry(84, 185, 68, 16);
+
+    const auto button = [this](const QString& text, int x, int width) {
+        auto* b = new QPushButton(text, Panel1);
+        b->setGeometry(x, 205, width, 25);
+        return b;
+    };
+    Button2 = button(QStringLiteral("-"), 11, 25);
+    Button3 = button(QStringLiteral("+"), 35, 25);
+    Button4 = button(QStringLiteral("-"), 84, 25);
+    Button5 = button(QStringLiteral("+"), 108, 25);
+    Button6 = button(QStringLiteral("Luk"), 265, 81);
+
+    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
+            guarded(m_services.messages, [this] { Calendar1Change(); }));
+    connect(Button2, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button3Click(); }));
+    connect(Button4, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button4Click(); }));
+    connect(Button5, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button5Click(); }));
+    connect(Button6, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button6Click(); }));
+}
+
+QDate TDatoForm::date() const {
+    return Calendar1->selectedDate();
+}
+
+QString TDatoForm::dateText() const {
+    const QDate d = date();
+    return dayMonthYearText(d.day(), d.month(), d.year());
+}
+
+int TDatoForm::weekday() const {
+    // Qt counts from Monday = 1 to Sunday = 7.
+    return date().dayOfWeek() % 7 + 1;
+}
+
+void TDatoForm::FormActivate() {
+    setWindowTitle(dateText());
+}
+
+void TDatoForm::Calendar1Change() {
+    setWindowTitle(dateText());
+}
+
+void TDatoForm::Button2Click() {
+    const QDate d = date();
+    stepTo(d.year(), d.month() == 1 ? 12 : d.month() - 1);
+}
+
+void TDatoForm::Button3Click() {
+    const QDate d = date();
+    stepTo(d.year(), d.month() == 12 ? 1 : d.month() + 1);
+}
+
+void TDatoForm::Button4Click() {
+    const QDate d = date();
+    stepTo(d.year() - 1 < FirstYear ? LastYear : d.year() - 1, d.month());
+}
+
+void TDatoForm::Button5Click() {
+    const QDate d = date();
+    stepTo(d.year() + 1 > LastYear ? FirstYear : d.year() + 1, d.month());
+}
+
+void TDatoForm::Button6Click() {
+    close();
+}
+
+void TDatoForm::stepTo(int year, int month) {
+    const int day = date().day();
+    if (!QDate::isValid(year, month, day)) {
+        const QString target = dayMonthYearText(day, month, year);
+        m_services.messages.generalError(m_forms.Form1->Language == 0
+                                             ? target + QStringLiteral(" er ikke en gyldig dato")
+                                             : target + QStringLiteral(" is not a valid date"));
+        return;
+    }
+    Calendar1->setSelectedDate(QDate(year, month, day));
+    setWindowTitle(dateText());
+}
+
+void TDatoForm::blankOtherMonths(int year, int month) {
+    Calendar1->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat blank;
+    blank.setForeground(Qt::transparent);
+    // The calendar shows at most two weeks of each neighbouring month.
+    const QDate first(year, month, 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    for (int i = 1; i <= 14; ++i) {
+        Calendar1->setDateTextFormat(first.addDays(-i), blank);
+        Calendar1->setDateTextFormat(last.addDays(i), blank);
+    }
+}
+
+// A cell is a neighbouring month's day when a late day number stands in the first two week
+// rows or an early one in the last three: the shown month's days 1-14 always fill the first
+// rows and its days from the 15th the last ones.
+bool TDatoForm::isOtherMonthCell(const QPoint& viewportPos) const {
+    const auto* view = qobject_cast<const QTableView*>(m_calendarViewport->parentWidget());
+    if (!view)
+        return false;
+    const QModelIndex index = view->indexAt(viewportPos);
+    if (!index.isValid())
+        return false;
+    const int week = index.row() - 1; // row 0 holds the day names
+    if (week < 0)
+        return false;
+    const int day = index.data(Qt::DisplayRole).toInt();
+    return (week < 2 && day > 14) || (week >= 3 && day < 15);
+}
+
+bool TDatoForm::eventFilter(QObject* watched, QEvent* event) {
+    // The blank cells of the neighbouring months cannot be chosen.
+    if (watched == m_calendarViewport) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (isOtherMonthCell(mouse->position().toPoint()))
+                return true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDatoForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (Panel1)
+        Panel1->setGeometry(rect());
+}
+
+void TDatoForm::showEvent(QShowEvent* event) {
+    centreOnScreen(*this);
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+} // namespace taksivo

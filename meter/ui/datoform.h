@@ -1,0 +1,64 @@
+#pragma once
+
+#include "meter/forms.h"
+#include "platform/services.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QCalendarWidget;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace taksivo {
+
+// The working date: a month calendar with buttons that step the month and the year. It starts
+// on the day the program started and moves only when the user moves it.
+class TDatoForm : public QDialog {
+    Q_OBJECT
+public:
+    TDatoForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
+
+    void FormActivate();
+    void Calendar1Change();
+    void Button2Click(); // previous month
+    void Button3Click(); // next month
+    void Button4Click(); // previous year
+    void Button5Click(); // next year
+    void Button6Click(); // close
+
+    // The working date, as "dd-mm-yyyy", and its weekday from 1 (Sunday) to 7 (Saturday).
+    QDate date() const;
+    QString dateText() const;
+    int weekday() const;
+
+    QFrame* Panel1 = nullptr;
+    QCalendarWidget* Calendar1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // The panel fills the window at any size.
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Moves to the same day in another month or year; a day the target month lacks is refused.
+    void stepTo(int year, int month);
+    // Blanks the days of the neighbouring months that fill the calendar's first and last rows.
+    void blankOtherMonths(int year, int month);
+    bool isOtherMonthCell(const QPoint& viewportPos) const;
+
+    Forms& m_forms;
+    const Services& m_services;
+    QWidget* m_calendarViewport = nullptr;
+};
+
+} // namespace taksivo

@@ -1,0 +1,96 @@
+#include "meter/ui/helpform.h"
+
+#include "meter/core/form1.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+#include "platform/inifile.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace taksivo {
+
+namespace {
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+bool readWholeFile(const QString& path, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+} // namespace
+
+QStringList helpLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+THelpForm::THelpForm(Forms& forms, const Services& services, QWidget* parent)
+    : QDialog(parent), m_forms(forms), m_services(services) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint);
+    setWindowTitle(QStringLiteral("Hjælp"));
+    resize(486, 295);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setFont(sansFont(11));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ListBox1);
+}
+
+void THelpForm::FormActivate() {
+    const TForm1& form1 = *m_forms.Form1;
+    const bool danish = form1.Language == 0;
+    const QString file = danish ? QStringLiteral("dansk.hjp") : QStringLiteral("english.hjp");
+    setWindowTitle(danish ? QStringLiteral("Hjælp") : QStringLiteral("Help"));
+
+    QString dir = form1.ProgramDir;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
+        dir += QLatin1Char('/');
+    QByteArray bytes;
+    if (!readWholeFile(dir + file, bytes)) {
+        const QString lead = danish ? QStringLiteral("Kunne ikke finde filen: ")
+                                    : QStringLiteral("Could not find the file: ");
+        m_services.messages.information(this, lead + QLatin1Char('"') + file + QLatin1Char('"'));
+        return;
+    }
+    ListBox1->clear();
+    ListBox1->addItems(helpLines(fromWindows1252(bytes)));
+}
+
+void THelpForm::showEvent(QShowEvent* event) {
+    centreOnScreen(*this);
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+} // namespace taksivo

@@ -1,0 +1,48 @@
+#include "meter/ui/navneform.h"
+
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace taksivo {
+
+TNavneForm::TNavneForm(Forms& forms, const Services& services, QWidget* parent)
+    : QDialog(parent), m_forms(forms), m_services(services) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Program navne"));
+    setFixedSize(325, 121);
+    setFont(sansFont(11));
+
+    QLineEdit** fields[] = {&Edit1, &Edit2, &Edit3};
+    int y = 8;
+    for (QLineEdit** field : fields) {
+        *field = new QLineEdit(this);
+        (*field)->setGeometry(10, y, 305, 21);
+        y += 24;
+    }
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(125, 88, 75, 25);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button1Click(); }));
+}
+
+void TNavneForm::Button1Click() {
+    close();
+}
+
+void TNavneForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+} // namespace taksivo

@@ -1,0 +1,83 @@
+#include "meter/ui/omform.h"
+
+#include "meter/core/form1.h"
+#include "meter/ui/creditform.h"
+#include "platform/dialogs.h"
+#include "platform/fonts.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+// The pictures are compiled into the meter's static library; referring to them keeps them
+// linked into the program.
+static void initPictures() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace taksivo {
+
+namespace {
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
+}
+} // namespace
+
+TOmForm::TOmForm(Forms& forms, const Services& services, QWidget* parent)
+    : QDialog(parent), m_forms(forms), m_services(services) {
+    initPictures();
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Om"));
+    setFixedSize(392, 226);
+    setFont(sansFont(11));
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Panel1->setLineWidth(3);
+    Panel1->setGeometry(0, 0, 392, 226);
+
+    Image1 = new QLabel(Panel1);
+    Image1->setGeometry(6, 6, 376, 210);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/about.png")));
+
+    Button2 = new QPushButton(QStringLiteral("Credits"), Panel1);
+    Button2->setGeometry(16, 144, 81, 25);
+    Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
+    Button1->setGeometry(289, 183, 81, 25);
+
+    connect(Button1, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this,
+            guarded(m_services.messages, [this] { Button2Click(); }));
+}
+
+void TOmForm::FormActivate() {
+    setWindowTitle(m_forms.Form1->Language == 0 ? QStringLiteral("Om") : QStringLiteral("About"));
+}
+
+void TOmForm::Button1Click() {
+    close();
+}
+
+void TOmForm::Button2Click() {
+    m_services.modals.showModal(*m_forms.CreditForm);
+}
+
+void TOmForm::showEvent(QShowEvent* event) {
+    centreOnScreen(*this);
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormActivate();
+}
+
+} // namespace taksivo

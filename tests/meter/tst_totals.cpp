@@ -1,0 +1,366 @@
+#include "meter/core/form1.h"
+#include "meter/ui/kroneriaitform.h"
+#include "platform/text.h"
+#include "platform/widgets/panelrow.h"
+#include "tests/support/testapp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdint>
+
+using namespace taksivo;
+using namespace taksivo::test;
+
+namespace {
+
+// The page as pdftotext lays it out: one entry per text line, a blank line as "", trailing
+// blanks and the empty lines after the last text left off.
+QStringList pdfLines(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {QStringLiteral("<pdftotext failed>")};
+    QStringList lines;
+    for (QString line :
+         QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\f'));
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        lines.append(line);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool havePdfToText() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The error box of a failed print, as the recording double keeps it.
+QString errorBox(const RecordingMessages& messages, int index) {
+    const auto& box = messages.boxes.at(std::size_t(index));
+    return box.kind + QLatin1Char('|') + box.title + QLatin1Char('|') + box.text;
+}
+
+} // namespace
+
+class TestTotals : public QObject {
+    Q_OBJECT
+private slots:
+    void sessionWindowLayout();
+    void totalWindowLayout();
+    void sessionWindowBeforeAnySession();
+    void sessionWindowShowsTheMainWindowsFigures_data();
+    void sessionWindowShowsTheMainWindowsFigures();
+    void totalWindowShowsTheTotals_data();
+    void totalWindowShowsTheTotals();
+    void formActivateRefreshesWhileHidden();
+    void okCloses();
+    void printWritesTheWindowsTexts_data();
+    void printWritesTheWindowsTexts();
+    void cancelledPrintPrintsNothing();
+    void failedPrintShowsTheErrorThenPrintWorks_data();
+    void failedPrintShowsTheErrorThenPrintWorks();
+};
+
+void TestTotals::sessionWindowLayout() {
+    TestApp app;
+    TKronerIaltForm& w = *app.forms().KronerIaltForm;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Beløb ialt denne session"));
+    QCOMPARE(w.size(), QSize(243, 81));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(w.HeaderControl1->geometry(), QRect(1, 1, 240, 16));
+    QCOMPARE(w.HeaderControl1->panelText(0), QStringLiteral("Tid brugt"));
+    QCOMPARE(w.HeaderControl1->panelText(1), QStringLiteral("Beløb"));
+    QCOMPARE(w.HeaderControl1->panelRect(0).width(), 121);
+    QCOMPARE(w.HeaderControl1->panelRect(1).width(), 120);
+    QCOMPARE(w.StatusBar1->geometry(), QRect(1, 16, 240, 16));
+    QCOMPARE(w.StatusBar1->panelRect(0).width(), 120);
+    QCOMPARE(w.StatusBar1->panelRect(1).width(), 120);
+    QCOMPARE(w.Button1->text(), QStringLiteral("OK"));
+    QCOMPARE(w.Button1->geometry(), QRect(81, 47, 81, 25));
+    QVERIFY(w.Button1->isDefault());
+}
+
+void TestTotals::totalWindowLayout() {
+    TestApp app;
+    TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Beløb ialt"));
+    QCOMPARE(w.size(), QSize(243, 81));
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(w.HeaderControl1->panelText(0), QStringLiteral("Tid brugt ialt"));
+    QCOMPARE(w.HeaderControl1->panelText(1), QStringLiteral("Beløb ialt"));
+    QCOMPARE(w.Button1->geometry(), QRect(128, 47, 105, 25));
+    QVERIFY(w.Button1->isDefault());
+    QCOMPARE(w.Button2->text(), QStringLiteral("Print"));
+    QCOMPARE(w.Button2->geometry(), QRect(10, 48, 105, 25));
+    // The session window has no print button.
+    QCOMPARE(app.forms().KronerIaltForm->findChildren<QPushButton*>().size(), 1);
+}
+
+// Opened from the menu before anything was metered, the window shows the main window's
+// start-up figures.
+void TestTotals::sessionWindowBeforeAnySession() {
+    TestApp app;
+    app.start();
+    QCOMPARE(app.form1().StatusBar1->panelText(1), QStringLiteral("00:00.00"));
+    app.t.modals.clearShown();
+    QString elapsed, amount;
+    app.t.modals.expect<TKronerIaltForm>([&](TKronerIaltForm& w) {
+        elapsed = w.StatusBar1->panelText(0);
+        amount = w.StatusBar1->panelText(1);
+    });
+    app.form1().Kronerdennesession1Click();
+    QCOMPARE(app.t.modals.shown(), QStringList{QStringLiteral("TKronerIaltForm")});
+    QCOMPARE(elapsed, QStringLiteral("00:00.00"));
+    QCOMPARE(amount, QStringLiteral("0.00"));
+}
+
+void TestTotals::sessionWindowShowsTheMainWindowsFigures_data() {
+    QTest::addColumn<QString>("elapsed");
+    QTest::addColumn<float>("amount");
+    QTest::addColumn<QString>("elapsedShown");
+    QTest::addColumn<QString>("amountShown");
+    QTest::newRow("running") << QStringLiteral("01:02.03") << 3.5f << QStringLiteral("01:02.03")
+                             << QStringLiteral("3.50");
+    QTest::newRow("long hours") << QStringLiteral("65535:59.59") << 1234.567f
+                                << QStringLiteral("65535:59.59") << QStringLiteral("1234.57");
+    QTest::newRow("cut to 20") << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << 1e20f
+                               << QStringLiteral("abcdefghijklmnopqrst")
+                               << moneyText(1e20f).left(20);
+}
+
+void TestTotals::sessionWindowShowsTheMainWindowsFigures() {
+    QFETCH(QString, elapsed);
+    QFETCH(float, amount);
+    QFETCH(QString, elapsedShown);
+    QFETCH(QString, amountShown);
+    QVERIFY(moneyText(1e20f).size() > 20);
+    TestApp app;
+    app.start();
+    app.form1().StatusBar1->setPanelText(1, elapsed);
+    app.form1().meter.SessionAmount = amount;
+    TKronerIaltForm& w = *app.forms().KronerIaltForm;
+    app.t.modals.showModal(w);
+    QCOMPARE(w.StatusBar1->panelText(0), elapsedShown);
+    QCOMPARE(w.StatusBar1->panelText(1), amountShown);
+}
+
+void TestTotals::totalWindowShowsTheTotals_data() {
+    QTest::addColumn<int>("hours");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<float>("total");
+    QTest::addColumn<QString>("timeShown");
+    QTest::addColumn<QString>("totalShown");
+    QTest::newRow("09:05.03") << 9 << 5 << 3 << 21.125f << QStringLiteral("09:05.03")
+                              << QStringLiteral("21.13");
+    QTest::newRow("100:10.00") << 100 << 10 << 0 << 0.0f << QStringLiteral("100:10.00")
+                               << QStringLiteral("0.00");
+    QTest::newRow("123:00.30") << 123 << 0 << 30 << 98765.43f << QStringLiteral("123:00.30")
+                               << QStringLiteral("98765.43");
+    QTest::newRow("largest") << 65535 << 59 << 59 << -7.5f << QStringLiteral("65535:59.59")
+                             << QStringLiteral("-7.50");
+    QTest::newRow("amount cut to 20")
+        << 0 << 0 << 0 << 1e20f << QStringLiteral("00:00.00") << moneyText(1e20f).left(20);
+}
+
+// The total window shows the totals, not the session figures its base class puts there first.
+void TestTotals::totalWindowShowsTheTotals() {
+    QFETCH(int, hours);
+    QFETCH(int, minutes);
+    QFETCH(int, seconds);
+    QFETCH(float, total);
+    QFETCH(QString, timeShown);
+    QFETCH(QString, totalShown);
+    TestApp app;
+    app.start();
+    MeterState& meter = app.form1().meter;
+    meter.TotalHours = std::uint16_t(hours);
+    meter.TotalMinutes = std::uint16_t(minutes);
+    meter.TotalSeconds = std::uint16_t(seconds);
+    meter.DisplayedTotal = total;
+    meter.SessionAmount = 4.25f;
+    app.form1().StatusBar1->setPanelText(1, QStringLiteral("00:11.22"));
+    app.t.modals.clearShown();
+    QString timeText, totalText;
+    app.t.modals.expect<TKronerIaltForm1>([&](TKronerIaltForm1& w) {
+        timeText = w.StatusBar1->panelText(0);
+        totalText = w.StatusBar1->panelText(1);
+    });
+    app.form1().Kronerialt1Click();
+    QCOMPARE(app.t.modals.shown(), QStringList{QStringLiteral("TKronerIaltForm1")});
+    QCOMPARE(timeText, timeShown);
+    QCOMPARE(totalText, totalShown);
+    // The session window is another window with its own figures.
+    app.forms().KronerIaltForm->FormActivate();
+    QCOMPARE(app.forms().KronerIaltForm->StatusBar1->panelText(0), QStringLiteral("00:11.22"));
+    QCOMPARE(app.forms().KronerIaltForm->StatusBar1->panelText(1), QStringLiteral("4.25"));
+}
+
+// The main window refreshes both windows every running second, shown or not.
+void TestTotals::formActivateRefreshesWhileHidden() {
+    TestApp app;
+    app.start();
+    TKronerIaltForm& session = *app.forms().KronerIaltForm;
+    TKronerIaltForm1& total = *app.forms().KronerIaltForm1;
+    app.t.modals.showModal(session);
+    app.t.modals.showModal(total);
+    QVERIFY(!session.isVisible());
+    QVERIFY(!total.isVisible());
+
+    app.form1().StatusBar1->setPanelText(1, QStringLiteral("00:00.07"));
+    app.form1().meter.SessionAmount = 0.5f;
+    app.form1().meter.TotalMinutes = 3;
+    app.form1().meter.TotalSeconds = 7;
+    app.form1().meter.DisplayedTotal = 10.5f;
+    session.FormActivate();
+    total.FormActivate();
+    QVERIFY(!session.isVisible());
+    QCOMPARE(session.StatusBar1->panelText(0), QStringLiteral("00:00.07"));
+    QCOMPARE(session.StatusBar1->panelText(1), QStringLiteral("0.50"));
+    QCOMPARE(total.StatusBar1->panelText(0), QStringLiteral("00:03.07"));
+    QCOMPARE(total.StatusBar1->panelText(1), QStringLiteral("10.50"));
+}
+
+void TestTotals::okCloses() {
+    TestApp app;
+    app.start();
+    for (TKronerIaltForm* w :
+         {app.forms().KronerIaltForm, static_cast<TKronerIaltForm*>(app.forms().KronerIaltForm1)}) {
+        w->show();
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+    }
+}
+
+void TestTotals::printWritesTheWindowsTexts_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("timeHeading");
+    QTest::addColumn<QString>("amountHeading");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Danish") << QString() << QString() << QString()
+                            << QStringList{QStringLiteral("Beløb ialt 21-12-1996"), QString(),
+                                           QStringLiteral("Tid brugt ialt: 09:05.03"),
+                                           QStringLiteral("Beløb ialt: 123.45")};
+    QTest::newRow("English") << QStringLiteral("Total Amount")
+                             << QStringLiteral("Total time elapsed")
+                             << QStringLiteral("Total Amount")
+                             << QStringList{QStringLiteral("Total Amount 21-12-1996"), QString(),
+                                            QStringLiteral("Total time elapsed: 09:05.03"),
+                                            QStringLiteral("Total Amount: 123.45")};
+}
+
+void TestTotals::printWritesTheWindowsTexts() {
+    QFETCH(QString, caption);
+    QFETCH(QString, timeHeading);
+    QFETCH(QString, amountHeading);
+    QFETCH(QStringList, expected);
+    if (!havePdfToText())
+        QSKIP("pdftotext (Debian package poppler-utils) is needed to read the printed PDF");
+    TestApp app;
+    app.start();
+    TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
+    if (!caption.isEmpty()) {
+        app.form1().Language = 1;
+        w.setWindowTitle(caption);
+        w.HeaderControl1->setPanelText(0, timeHeading);
+        w.HeaderControl1->setPanelText(1, amountHeading);
+    }
+    app.form1().StatusBar2->setPanelText(1, QStringLiteral("21-12-1996"));
+    MeterState& meter = app.form1().meter;
+    meter.TotalHours = 9;
+    meter.TotalMinutes = 5;
+    meter.TotalSeconds = 3;
+    meter.DisplayedTotal = 123.45f;
+
+    QTemporaryDir dir;
+    app.t.pdfPath = dir.filePath(QStringLiteral("total.pdf"));
+    app.t.messages.boxes.clear();
+    bool openAfterPrint = false;
+    app.t.modals.expect<TKronerIaltForm1>([&](TKronerIaltForm1& shown) {
+        QTest::mouseClick(shown.Button2, Qt::LeftButton);
+        openAfterPrint = shown.isVisible();
+    });
+    app.t.modals.showModal(w);
+    QVERIFY(openAfterPrint);
+    QVERIFY(app.t.messages.boxes.empty());
+    QCOMPARE(pdfLines(app.t.pdfPath), expected);
+}
+
+// A cancelled dialog must not send the page to the printer chosen the time before.
+void TestTotals::cancelledPrintPrintsNothing() {
+    TestApp app;
+    app.start();
+    app.t.messages.boxes.clear();
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(QStringLiteral("earlier.pdf"));
+    app.t.pdfPath = earlier;
+    TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
+    w.FormActivate();
+    w.Button2Click();
+    QVERIFY(QFile::remove(earlier));
+
+    app.t.pdfPath.clear();
+    w.Button2Click();
+    QVERIFY(app.t.messages.boxes.empty());
+    QVERIFY(!QFileInfo::exists(earlier));
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TestTotals::failedPrintShowsTheErrorThenPrintWorks_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Danish") << 0 << QStringLiteral("Udskrivningen mislykkedes");
+    QTest::newRow("English") << 1 << QStringLiteral("Printing failed");
+}
+
+void TestTotals::failedPrintShowsTheErrorThenPrintWorks() {
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    if (!havePdfToText())
+        QSKIP("pdftotext (Debian package poppler-utils) is needed to read the printed PDF");
+    TestApp app;
+    app.start();
+    app.form1().Language = language;
+    app.form1().StatusBar2->setPanelText(1, QStringLiteral("02-03-1998"));
+    app.form1().meter.DisplayedTotal = 7.0f;
+    TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
+    w.show();
+    w.FormActivate();
+    app.t.messages.boxes.clear();
+
+    QTemporaryDir dir;
+    app.t.pdfPath = dir.filePath(QStringLiteral("missing/total.pdf"));
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    w.Button2Click();
+    QCOMPARE(int(app.t.messages.boxes.size()), 1);
+    QCOMPARE(errorBox(app.t.messages, 0), QStringLiteral("error|Error|") + message);
+    QVERIFY(w.isVisible());
+    QVERIFY(!QFileInfo::exists(app.t.pdfPath));
+
+    app.t.pdfPath = dir.filePath(QStringLiteral("total.pdf"));
+    w.Button2Click();
+    QCOMPARE(int(app.t.messages.boxes.size()), 1);
+    const QStringList lines = pdfLines(app.t.pdfPath);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.first(), w.windowTitle() + QStringLiteral(" 02-03-1998"));
+    QCOMPARE(lines.last(), w.HeaderControl1->panelText(1) + QStringLiteral(": 7.00"));
+    w.close();
+}
+
+QTEST_MAIN(TestTotals)
+#include "tst_totals.moc"

@@ -1,0 +1,241 @@
+#include "platform/printing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace taksivo;
+
+namespace {
+
+QFont printFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSize(8);
+    return font;
+}
+
+// The text lines of a PDF as pdftotext lays them out, without blank lines and trailing blanks.
+QStringList pdfLines(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {QStringLiteral("<pdftotext failed: %1>")
+                    .arg(QString::fromLocal8Bit(process.readAllStandardError()))};
+    QStringList lines;
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\f'));
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
+// A printing service whose dialog sends the job to `path`, or is cancelled when it is empty.
+struct PdfPrinting {
+    PdfPrinting()
+        : printing([this](QPrinter& printer, QWidget*) {
+              ++dialogs;
+              if (path.isEmpty())
+                  return false;
+              printer.setOutputFormat(QPrinter::PdfFormat);
+              printer.setOutputFileName(path);
+              resolution = printer.resolution();
+              return true;
+          }) {}
+    QString path;
+    int dialogs = 0;
+    int resolution = 0;
+    QtPrinting printing;
+};
+
+bool printLines(Printing& printing, const QFont& font, const QStringList& lines) {
+    auto job = printing.begin(nullptr, font);
+    if (!job)
+        return false;
+    for (const QString& line : lines) {
+        if (!job->writeLine(line))
+            return false;
+    }
+    return job->finish();
+}
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void linesComeOutInOrder();
+    void linesStartAtTheTopLeftOneBelowTheOther_data();
+    void linesStartAtTheTopLeftOneBelowTheOther();
+    void cancelPrintsNothing();
+    void abortedJobLeavesNothingForTheNext_data();
+    void abortedJobLeavesNothingForTheNext();
+    void failingPrinterReportsAndRecovers();
+
+private:
+    QTemporaryDir m_dir;
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+};
+
+void TestPrinting::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (Debian package poppler-utils) is needed to read the printed PDF");
+}
+
+void TestPrinting::linesComeOutInOrder() {
+    PdfPrinting p;
+    p.path = file(QStringLiteral("order.pdf"));
+    const QStringList lines = {QStringLiteral("Beløb ialt 21-12-1996"), QStringLiteral(" "),
+                               QStringLiteral("Tid brugt ialt: 09:05.03"),
+                               QStringLiteral("Beløb ialt: 123.45 æøå ÆØÅ")};
+    QVERIFY(printLines(p.printing, printFont(), lines));
+    QCOMPARE(p.dialogs, 1);
+    QCOMPARE(pdfLines(p.path), (QStringList{lines[0], lines[2], lines[3]}));
+}
+
+// The word boxes: every line at the left edge of the printable area, the first with its top at
+// the area's top, each next one a line of the font lower.
+void TestPrinting::linesStartAtTheTopLeftOneBelowTheOther_data() {
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<double>("points");
+    QTest::newRow("8 points") << printFont() << 8.0;
+    QFont large = printFont();
+    large.setPointSize(20);
+    QTest::newRow("20 points") << large << 20.0;
+    // A font in pixels is taken in screen pixels, 96 to the inch.
+    QFont pixels = printFont();
+    pixels.setPixelSize(16);
+    QTest::newRow("16 pixels") << pixels << 12.0;
+}
+
+void TestPrinting::linesStartAtTheTopLeftOneBelowTheOther() {
+    QFETCH(QFont, font);
+    QFETCH(double, points);
+    PdfPrinting p;
+    p.path = file(QStringLiteral("place.pdf"));
+    QVERIFY(printLines(p.printing, font,
+                       {QStringLiteral("AAAA"), QStringLiteral("BBBB"), QStringLiteral("CCCC")}));
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), p.path, QStringLiteral("-")});
+    QVERIFY(process.waitForFinished(30000));
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    QList<double> xMin, yMin;
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">)re"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        xMin.append(m.captured(1).toDouble());
+        yMin.append(m.captured(2).toDouble());
+    }
+    QCOMPARE(xMin.size(), 3);
+    // Where the service's printer puts the printable area, and the line of its font, in points.
+    QPrinter reference(QPrinter::HighResolution);
+    reference.setOutputFormat(QPrinter::PdfFormat);
+    const QRectF area = reference.pageLayout().paintRectPoints();
+    QFont inPoints = printFont();
+    inPoints.setPointSizeF(points);
+    const double line =
+        QFontMetricsF(inPoints, &reference).lineSpacing() * 72.0 / reference.resolution();
+    const QString where = QStringLiteral("x %1 y %2 %3 %4, area %5,%6, line %7")
+                              .arg(xMin[0])
+                              .arg(yMin[0])
+                              .arg(yMin[1])
+                              .arg(yMin[2])
+                              .arg(area.left())
+                              .arg(area.top())
+                              .arg(line);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(qAbs(xMin[i] - area.left()) < 1.5, qPrintable(where));
+        QVERIFY2(qAbs(yMin[i] - (area.top() + i * line)) < 1.0, qPrintable(where));
+    }
+}
+
+void TestPrinting::cancelPrintsNothing() {
+    PdfPrinting p;
+    QVERIFY(!p.printing.begin(nullptr, printFont()));
+    QCOMPARE(p.dialogs, 1);
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).filter(QStringLiteral("cancel")).isEmpty());
+
+    // Cancelled after an accepted print: the earlier file stays as it was.
+    p.path = file(QStringLiteral("cancel.pdf"));
+    QVERIFY(printLines(p.printing, printFont(), {QStringLiteral("first")}));
+    const QByteArray before = [&] {
+        QFile f(p.path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    p.path.clear();
+    QVERIFY(!p.printing.begin(nullptr, printFont()));
+    QFile after(file(QStringLiteral("cancel.pdf")));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void TestPrinting::abortedJobLeavesNothingForTheNext_data() {
+    QTest::addColumn<bool>("samePath");
+    QTest::newRow("same file") << true;
+    QTest::newRow("other file") << false;
+}
+
+void TestPrinting::abortedJobLeavesNothingForTheNext() {
+    QFETCH(bool, samePath);
+    PdfPrinting p;
+    const QString aborted = file(QStringLiteral("aborted.pdf"));
+    p.path = aborted;
+    {
+        auto job = p.printing.begin(nullptr, printFont());
+        QVERIFY(job);
+        QVERIFY(job->writeLine(QStringLiteral("half")));
+        QVERIFY(job->writeLine(QStringLiteral("way")));
+    } // dropped without finish()
+    QVERIFY(!QFileInfo::exists(aborted));
+
+    p.path = samePath ? aborted : file(QStringLiteral("next.pdf"));
+    QVERIFY(printLines(p.printing, printFont(),
+                       {QStringLiteral("new one"), QStringLiteral("new two")}));
+    QCOMPARE(pdfLines(p.path), (QStringList{QStringLiteral("new one"), QStringLiteral("new two")}));
+    QCOMPARE(p.resolution, QPrinter(QPrinter::HighResolution).resolution());
+}
+
+void TestPrinting::failingPrinterReportsAndRecovers() {
+    PdfPrinting p;
+    p.path = file(QStringLiteral("no-such-dir/out.pdf"));
+    {
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        auto job = p.printing.begin(nullptr, printFont());
+        QVERIFY(job);
+        QVERIFY(!job->writeLine(QStringLiteral("lost")));
+        QVERIFY(!job->writeLine(QStringLiteral("lost too")));
+        QVERIFY(!job->finish());
+    }
+    {
+        // A failed job may also just be dropped.
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+        auto job = p.printing.begin(nullptr, printFont());
+        QVERIFY(job);
+        QVERIFY(!job->finish());
+    }
+    QVERIFY(!QFileInfo::exists(p.path));
+
+    p.path = file(QStringLiteral("recovered.pdf"));
+    QVERIFY(printLines(p.printing, printFont(), {QStringLiteral("after the failure")}));
+    QCOMPARE(pdfLines(p.path), QStringList{QStringLiteral("after the failure")});
+}
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
