@@ -8,7 +8,7 @@
 #include "meter/ui/datoform.h"
 #include "meter/ui/helpform.h"
 #include "meter/ui/infoform.h"
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 #include "meter/ui/navneform.h"
 #include "meter/ui/omform.h"
 #include "meter/ui/splashform.h"

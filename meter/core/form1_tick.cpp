@@ -3,7 +3,7 @@
 
 #include "meter/core/tidbrugtform.h"
 #include "meter/settings/beregningform.h"
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 #include "platform/carrier.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

@@ -4,7 +4,7 @@
 #include "meter/settings/beregningform.h"
 #include "meter/ui/datoform.h"
 #include "meter/ui/infoform.h"
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 #include "meter/ui/languagetexts.h"
 #include "meter/ui/navneform.h"
 #include "meter/ui/startform.h"

@@ -5,7 +5,7 @@
 #include "meter/settings/beregningform.h"
 #include "meter/ui/datoform.h"
 #include "meter/ui/helpform.h"
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 #include "meter/ui/omform.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"

@@ -4,7 +4,7 @@
 #include "meter/settings/beregningform.h"
 #include "meter/ui/datoform.h"
 #include "meter/ui/infoform.h"
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"

@@ -1,5 +1,5 @@
 #include "meter/core/form1.h"
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/testapp.h"

@@ -2,7 +2,7 @@
 // the large display, the price-limit notice and the totals window.
 //   taksivo_screenshots <output directory>
 #include "meter/core/tidbrugtform.h"
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 #include "tests/support/testapp.h"
 
 #include <QApplication>

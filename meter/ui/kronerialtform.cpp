@@ -1,4 +1,4 @@
-#include "meter/ui/kroneriaitform.h"
+#include "meter/ui/kronerialtform.h"
 
 #include "meter/core/form1.h"
 #include "platform/dialogs.h"
