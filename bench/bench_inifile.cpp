@@ -22,36 +22,32 @@ using taksivo::IniFile;
 
 namespace {
 
-// The keys of one provider, as a real profile holds them.
+// The keys of one provider section, in the order the meter writes them.
 const QStringList providerKeys = {
-    "start",      "total",       "minute",    "totalhour",   "minutehour",    "peakstart",
-    "peakend",    "peakminute",  "offminute", "weekend",     "saturday",      "sunday",
-    "holiday",    "startfee",    "minfee",    "interval",    "firstinterval", "rounding",
-    "currency",   "decimals",    "vat",       "vatincluded", "discount",      "discountfrom",
-    "monthfee",   "freeminutes", "phone",     "phone2",      "areacode",      "country",
-    "modem",      "dialprefix",  "redial",    "redialwait",  "timeout",       "idlehangup",
-    "warnamount", "warnminutes", "sound",     "soundfile",   "color",         "position",
-    "program",    "programargs", "navn1",     "navn2",       "navn3",         "startbutton",
-    "lastused",   "counter",
+    "start",   "total",    "minute",   "totalhour",   "totalminute", "totalsecund", "valuta",
+    "delay",   "day1",     "fromT1",   "fromM1",      "toT1",        "toM1",        "extra1",
+    "day2",    "fromT2",   "fromM2",   "toT2",        "toM2",        "extra2",      "fromT3",
+    "fromM3",  "toT3",     "toM3",     "extra3",      "check1",      "check2",      "check3",
+    "check4",  "besked",   "radio1",   "port",        "radio3",      "radio7",      "selectboss",
+    "prcheck", "prcheck1", "prcheck2", "prcheck3",    "program",     "program1",    "program2",
+    "navn1",   "navn2",    "navn3",    "startbutton",
 };
-
-const QStringList globalKeys = {"provider", "language", "left", "top"};
 
 QString providerName(int i) {
     return QStringLiteral("Provider%1").arg(i, 4, 10, QChar(u'0'));
 }
 
+// A settings file as the meter leaves it: the window and provider sections first, then the
+// providers, then the language.
 QByteArray settingsFile(int providers) {
-    QByteArray bytes =
-        "; settings\r\n[Global]\r\nprovider=" + providerName(providers / 2).toLatin1() +
-        "\r\nlanguage=da\r\nleft=120\r\ntop=80\r\n\r\n";
+    QByteArray bytes = "[Window]\r\nleft=196\r\ntop=223\r\n[Boss]\r\nboss=" +
+                       providerName(providers / 2).toLatin1() + "\r\n";
     for (int p = 0; p < providers; ++p) {
         bytes += "[" + providerName(p).toLatin1() + "]\r\n";
         for (int k = 0; k < providerKeys.size(); ++k)
             bytes += providerKeys[k].toLatin1() + "=" + QByteArray::number(p * 7 + k) + ".25\r\n";
-        bytes += "\r\n";
     }
-    return bytes;
+    return bytes + "[Sprog]\r\nsprog=0\r\n";
 }
 
 void putFile(const QString& path, const QByteArray& bytes) {
@@ -79,8 +75,8 @@ double load(const QString& path, int providers, int runs) {
     const QString section = providerName(providers / 2);
     return medianMs(runs, [&](int) {
         IniFile ini(path);
-        for (const QString& key : globalKeys)
-            sink = sink + ini.readString("Global", key, QString()).size();
+        sink = sink + ini.readString("Window", "left", QString()).size();
+        sink = sink + ini.readString("Boss", "boss", QString()).size();
         for (const QString& key : providerKeys)
             sink = sink + ini.readString(section, key, QString()).size();
     });

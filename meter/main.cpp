@@ -13,7 +13,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("taksivo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Taksivo"));
+    // No display name: the desktop would append it to every window caption.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/taksivo.png")));
 
     taksivo::SystemClock clock;
