@@ -8,7 +8,7 @@ namespace taksivo {
 
 namespace {
 QString boxTitle() {
-    return QApplication::applicationDisplayName();
+    return QStringLiteral("Taksivo");
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -232,6 +233,8 @@ struct IniFile::Image {
     std::vector<Section> sections;   // the first holds the lines before any section
     QHash<QString, qsizetype> index; // folded section name -> its first section
     bool dirty = false;
+    // The file is there but could not be read: writing would replace what it holds.
+    bool unreadable = false;
 };
 
 QString fromWindows1252(const QByteArray& bytes) {
@@ -380,21 +383,28 @@ void IniFile::reload() {
         QFile file(m_absolutePath);
         if (file.open(QIODevice::ReadOnly))
             image->bytes = file.readAll();
+        image->unreadable = file.error() != QFileDevice::NoError;
+        if (image->unreadable)
+            image->bytes.clear();
     }
     scanImage(image->sections, image->index, image->bytes);
     m_image = std::move(image);
 }
 
 void IniFile::commitImage() {
-    const QByteArray bytes = serialize(m_image->sections, m_image->bytes);
-    std::unique_ptr<QSaveFile> file =
-        m_factory ? m_factory(m_absolutePath) : std::make_unique<QSaveFile>(m_absolutePath);
-    const bool written = file && file->open(QIODevice::WriteOnly) &&
-                         file->write(bytes) == bytes.size() && file->commit();
-    file.reset(); // an uncommitted save file removes its new file
+    bool written = false;
+    if (!m_image->unreadable) {
+        const QByteArray bytes = serialize(m_image->sections, m_image->bytes);
+        std::unique_ptr<QSaveFile> file =
+            m_factory ? m_factory(m_absolutePath) : std::make_unique<QSaveFile>(m_absolutePath);
+        written = file && file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size() &&
+                  file->commit();
+    } // an uncommitted save file removes its new file here
     if (!written) {
         reload(); // the image holds what the file holds, not the refused writes
-        throw Error(QStringLiteral("Unable to write to %1").arg(m_absolutePath));
+        // The path as the system shows it to the user.
+        throw Error(
+            QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_absolutePath)));
     }
     m_image->dirty = false;
     m_image->stamp = stampOf(m_nativePath, m_absolutePath);

@@ -28,7 +28,8 @@ namespace taksivo {
 // - every write outside a Batch reaches the file at once and atomically (new file beside
 //   it, renamed over it);
 // - a refused write throws Error("Unable to write to <absolute path>") and leaves file and
-//   image as they were;
+//   image as they were; a file that is there but cannot be read reads as empty and is never
+//   written over, since that would replace what it holds: every write to it is refused;
 // - before each read or write outside a Batch, a file changed on disk since it was last
 //   read is read again. The change is seen through one stat: existence, size, mtime, ctime
 //   and inode. A rewrite in place that keeps size and inode within one tick of the file

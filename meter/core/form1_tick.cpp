@@ -31,6 +31,9 @@ QString TForm1::clockFormat() {
 }
 
 void TForm1::Timer1Timer() {
+    // A tick already queued when the window closed finds the settings saved and released.
+    if (m_closed)
+        return;
     const TBeregningForm& setup = *m_forms.BeregningForm;
     const bool danish = Language == 0;
     const bool largeDisplay = setup.CheckBox8->isChecked();

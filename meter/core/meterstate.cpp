@@ -11,7 +11,9 @@ constexpr std::uint16_t CounterMax = std::numeric_limits<std::uint16_t>::max();
 void carryTime(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds) {
     if (seconds == 60) {
         seconds = 0;
-        ++minutes;
+        // A minutes counter set to its largest value by hand stays there.
+        if (minutes != CounterMax)
+            ++minutes;
     }
     if (minutes == 60) {
         if (hours == CounterMax) {

@@ -31,8 +31,8 @@ struct MeterState {
     QString ClockMinute;
 };
 
-// Carries a seconds or minutes counter that has reached exactly 60 into the next unit. The
-// hours never wrap: at 65535 hours the time stays at 65535:59.59.
+// Carries a seconds or minutes counter that has reached exactly 60 into the next unit. No
+// counter wraps: at 65535 hours the time stays at 65535:59.59, and 65535 minutes stay.
 void carryTime(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds);
 
 // Counts one second; a counter never passes 65535 and a full time stays where it is.

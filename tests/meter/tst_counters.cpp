@@ -27,6 +27,7 @@ void TestCounters::carry_data() {
     QTest::newRow("hours beyond 100") << 123 << 59 << 60 << "124:0:0";
     QTest::newRow("the last hour stays full") << 65535 << 59 << 60 << "65535:59:59";
     QTest::newRow("a stored 60 minutes in the last hour") << 65535 << 60 << 0 << "65535:59:59";
+    QTest::newRow("the largest minutes do not wrap") << 7 << 65535 << 60 << "7:65535:0";
 }
 
 void TestCounters::carry() {

@@ -1,5 +1,6 @@
 // The meter: its tick, the session commands, automatic mode on the carrier line, start-up and
 // the ways the program ends.
+#include "meter/core/tidbrugtform.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/infoform.h"
 #include "meter/ui/startform.h"
@@ -60,6 +61,7 @@ private slots:
     void manualStartAndStop();
     void resetStartsFreshSession();
     void resetDeclinedChangesNothing();
+    void automaticStartChargesDelay_data();
     void automaticStartChargesDelay();
     void automaticSessionButtonIsDisabled();
     void manualStartAfterAutomaticSessionFoldsItsAmount();
@@ -67,6 +69,10 @@ private slots:
     void panicStopDuringManualSession();
     void manualStartSwitchesAutomaticModeOff();
     void automaticCommandSetsTitleAndSaves();
+
+    // The price-limit notice.
+    void noticeComesAgainOnlyInFreshSession_data();
+    void noticeComesAgainOnlyInFreshSession();
 
     // Start-up and ending.
     void firstStartWithoutSettings();
@@ -76,6 +82,7 @@ private slots:
     void exitAsksFirst_data();
     void exitAsksFirst();
     void closeBoxDuringSessionSavesAmount();
+    void endToEndAutomaticSession();
 };
 
 void TestMeter::automaticSessionCharges_data() {
@@ -155,26 +162,28 @@ void TestMeter::statusTextAndMarkByMode_data() {
     QTest::addColumn<QByteArray>("keys");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("marks");
+    QTest::addColumn<int>("samples"); // readings of the carrier line
     const QString idleDa = QStringLiteral("Undersøger com 2");
     QTest::newRow("manual, Danish")
         << QByteArray() << QStringList(3, QStringLiteral("Tryk på Start/Stop"))
-        << QStringList(3, QStringLiteral("."));
+        << QStringList(3, QStringLiteral(".")) << 0;
     QTest::newRow("manual, English") << QByteArray("[Sprog]\r\nsprog=1\r\n")
                                      << QStringList(3, QStringLiteral("Press Start/Stop"))
-                                     << QStringList(3, QStringLiteral("."));
+                                     << QStringList(3, QStringLiteral(".")) << 0;
     QTest::newRow("automatic, Danish")
         << QByteArray("radio1=1\r\nport=2\r\n") << QStringList(3, idleDa)
-        << QStringList{QStringLiteral(":"), QStringLiteral(" "), QStringLiteral(":")};
+        << QStringList{QStringLiteral(":"), QStringLiteral(" "), QStringLiteral(":")} << 3;
     QTest::newRow("automatic, English, other language value")
         << QByteArray("radio1=1\r\nport=3\r\n[Sprog]\r\nsprog=7\r\n")
         << QStringList(3, QStringLiteral("Checking com 3"))
-        << QStringList{QStringLiteral(":"), QStringLiteral(" "), QStringLiteral(":")};
+        << QStringList{QStringLiteral(":"), QStringLiteral(" "), QStringLiteral(":")} << 3;
 }
 
 void TestMeter::statusTextAndMarkByMode() {
     QFETCH(QByteArray, keys);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, marks);
+    QFETCH(int, samples);
     TestApp app(tele(keys));
     app.start();
     TForm1& f = app.form1();
@@ -187,6 +196,7 @@ void TestMeter::statusTextAndMarkByMode() {
         QCOMPARE(f.StatusBar3->panelText(0), marks[i]);
     }
     QVERIFY(!f.meter.Running);
+    QCOMPARE(app.t.carrier.reads, samples);
 }
 
 void TestMeter::storedSixtySecondsCarryAtNextTick() {
@@ -381,15 +391,39 @@ void TestMeter::resetDeclinedChangesNothing() {
     QVERIFY(f.meter.SessionPaused);
 }
 
+void TestMeter::automaticStartChargesDelay_data() {
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QString>("afterStart");
+    QTest::addColumn<QString>("afterTick");
+    QTest::newRow("delay 30") << QByteArray("start=0.12\r\ndelay=30\r\n") << 30 << "0.42"
+                              << "0.43";
+    QTest::newRow("no delay") << QByteArray("start=0.12\r\ndelay=0\r\n") << 0 << "0.12"
+                              << "0.13";
+    QTest::newRow("no start price, a minute's delay")
+        << QByteArray("start=0\r\ndelay=60\r\n") << 60 << "0.60"
+        << "0.61";
+}
+
 void TestMeter::automaticStartChargesDelay() {
-    TestApp app(tele("start=0.12\r\nminute=0.60\r\ndelay=30\r\nradio1=1\r\n"));
+    QFETCH(QByteArray, keys);
+    QFETCH(int, delay);
+    QFETCH(QString, afterStart);
+    QFETCH(QString, afterTick);
+    TestApp app(tele("minute=0.60\r\nradio1=1\r\nport=1\r\n" + keys));
     app.start();
     TForm1& f = app.form1();
     f.DelaySeconds = 99; // edited but not saved: dropped at the start
     f.ToggleAutoSession();
-    QCOMPARE(amount(f), QStringLiteral("0.42"));
-    QCOMPARE(f.DelaySeconds, 30);
+    QCOMPARE(amount(f), afterStart);
+    QCOMPARE(f.DelaySeconds, delay);
     QCOMPARE(f.meter.ElapsedText, QStringLiteral("00:00.00"));
+    QCOMPARE(moneyText(f.meter.DisplayedTotal), afterStart);
+    // The delay adds to the amount, not to the elapsed time.
+    app.t.carrier.set(1, true);
+    app.tick();
+    QCOMPARE(amount(f), afterTick);
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
 }
 
 void TestMeter::automaticSessionButtonIsDisabled() {
@@ -486,11 +520,56 @@ void TestMeter::automaticCommandSetsTitleAndSaves() {
     QVERIFY(!f.Auto->isChecked());
 }
 
+void TestMeter::noticeComesAgainOnlyInFreshSession_data() {
+    QTest::addColumn<QString>("next"); // how the second session begins
+    QTest::addColumn<int>("notices");
+    QTest::newRow("reset, then Start") << "reset" << 2;
+    QTest::newRow("the carrier starts a new session") << "carrier" << 2;
+    QTest::newRow("Start right after the automatic session") << "start" << 1;
+}
+
+void TestMeter::noticeComesAgainOnlyInFreshSession() {
+    QFETCH(QString, next);
+    QFETCH(int, notices);
+    // One currency unit a second, limit 2.
+    TestApp app(tele("start=0\r\nminute=60\r\ndelay=0\r\ncheck3=1\r\nbesked=2\r\n"
+                     "radio1=1\r\nport=1\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    const auto shownNotices = [&] {
+        return app.t.modals.shown().count(QStringLiteral("TTidBrugtForm"));
+    };
+    app.t.carrier.set(1, true);
+    app.tick(2);
+    QCOMPARE(amount(f), QStringLiteral("2.00"));
+    QCOMPARE(shownNotices(), 1);
+    QVERIFY(!f.meter.LimitNoticeArmed);
+    app.t.carrier.set(1, false);
+    app.tick();
+    QVERIFY(!f.meter.Running);
+
+    if (next == QLatin1String("reset")) {
+        app.t.modals.expect<TInfoForm>([](TInfoForm& w) { w.Button1Click(); });
+        f.ResClick();
+        f.Button2Click();
+    } else if (next == QLatin1String("carrier")) {
+        app.t.carrier.set(1, true);
+        app.tick();
+    } else {
+        f.Button2Click(); // a fresh manual session, but the notice stays disarmed
+    }
+    QCOMPARE(amount(f), QStringLiteral("1.00"));
+    app.tick();
+    QCOMPARE(amount(f), QStringLiteral("2.00"));
+    QCOMPARE(shownNotices(), notices);
+}
+
 void TestMeter::firstStartWithoutSettings() {
     TestApp app;
     TForm1& f = app.form1();
     QCOMPARE(f.pos(), QPoint(196, 223));
     QCOMPARE(f.ProviderName, QStringLiteral("Ingen/None"));
+    QCOMPARE(app.t.title.history, QStringList{QStringLiteral("Taksivo")});
     app.start();
     QCOMPARE(app.t.modals.shown().value(0), QStringLiteral("TBeregningForm"));
     QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Man"));
@@ -540,6 +619,7 @@ void TestMeter::exitAsksFirst_data() {
     QTest::addColumn<QString>("question");
     QTest::newRow("Danish, no") << QByteArray("0") << false << "Vil du afslutte?";
     QTest::newRow("Danish, yes") << QByteArray("0") << true << "Vil du afslutte?";
+    QTest::newRow("English, no") << QByteArray("1") << false << "Quit?";
     QTest::newRow("English, yes") << QByteArray("1") << true << "Quit?";
 }
 
@@ -584,6 +664,98 @@ void TestMeter::closeBoxDuringSessionSavesAmount() {
              QStringLiteral("1"));
     QVERIFY(!f.SettingsFile);
     QVERIFY(!f.Timer1->isActive());
+}
+
+void TestMeter::endToEndAutomaticSession() {
+    // The real window, started by its first showing; the ticks read the clock and carrier
+    // doubles. 0.10 a second after a start price of 0.50; the notice at 1.00.
+    TestApp app(tele("start=0.50\r\nminute=6.00\r\ndelay=0\r\nradio1=1\r\nport=2\r\n"
+                     "check3=1\r\nbesked=1\r\ntotal=3.00\r\n"));
+    TForm1& f = app.form1();
+    FakeClock& clock = app.t.clock;
+    clock.set(1997, 1, 13, 21, 59, 57);
+    f.show();
+    QTRY_VERIFY(f.started());
+    f.Timer1->stop();
+    QCOMPARE(f.pos(), QPoint(196, 223));
+    QCOMPARE(f.windowTitle(), QStringLiteral("Taksivo v1.3"));
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Aut (com 2)"));
+    QCOMPARE(f.StatusBar2->panelText(2), QStringLiteral("Udbyder: Tele"));
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
+    QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("0.00"));
+    QCOMPARE(f.StatusBar1->panelText(3), QStringLiteral("3.00"));
+
+    int second = 57;
+    const auto tick = [&] {
+        // Counted before the tick: the notice runs further ticks inside this one.
+        clock.set(QDateTime(QDate(1997, 1, 13), QTime(21, 59).addSecs(second++)));
+        app.tick();
+    };
+    tick();
+    QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("21:59:57"));
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Undersøger com 2"));
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo - Aut (com 2)"));
+
+    app.t.carrier.set(2, true);
+    tick();
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Tilsluttet..."));
+    QCOMPARE(f.Button2->text(), QStringLiteral("Stop"));
+    QVERIFY(!f.Button2->isEnabled());
+    QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("21:59:58"));
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
+    QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("0.60"));
+    QCOMPARE(f.StatusBar1->panelText(3), QStringLiteral("3.60"));
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (0.60)"));
+
+    QString label;
+    QStringList titlesWhileOpen, amountsWhileOpen;
+    app.t.modals.expect<TTidBrugtForm>([&](TTidBrugtForm& notice) {
+        label = notice.Label1->text();
+        for (int i = 0; i < 2; ++i) {
+            tick();
+            titlesWhileOpen << app.t.title.title();
+            amountsWhileOpen << f.StatusBar1->panelText(2);
+        }
+        app.t.carrier.set(2, false); // the line drops while the notice is up
+        tick();
+    });
+    tick();
+    tick();
+    tick();
+    QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("0.90"));
+    QVERIFY(label.isEmpty());
+    tick(); // 1.00: the notice
+    QCOMPARE(label, QStringLiteral("Du har nu brugt for: 1.00 Kroner"));
+    QCOMPARE(titlesWhileOpen, QStringList(2, QStringLiteral("Taksivo - Besked!")));
+    QCOMPARE(amountsWhileOpen, (QStringList{QStringLiteral("1.10"), QStringLiteral("1.20")}));
+    QCOMPARE(app.t.messages.beeps, 1);
+
+    // Stopped inside the notice by the carrier.
+    QVERIFY(!f.meter.Running);
+    QVERIFY(!f.meter.LimitNoticeShown);
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Undersøger com 2"));
+    QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("22:00:05"));
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.06"));
+    QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("1.20"));
+    QCOMPARE(f.StatusBar1->panelText(3), QStringLiteral("4.20"));
+    QCOMPARE(f.Button2->text(), QStringLiteral("Start"));
+    QVERIFY(f.Button2->isEnabled());
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (1.20)"));
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalsecund")),
+             QStringLiteral("7"));
+
+    // Closed by its close box: the amount goes into the total; nothing runs afterwards.
+    f.close();
+    QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("total")),
+             QStringLiteral("4.20"));
+    const QByteArray saved = app.iniBytes();
+    app.t.carrier.set(2, true);
+    clock.set(1997, 1, 13, 22, 10, 0);
+    app.tick();
+    QVERIFY(!f.meter.Running);
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (1.20)"));
+    QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("22:00:05"));
+    QCOMPARE(app.iniBytes(), saved);
 }
 
 QTEST_MAIN(TestMeter)

@@ -74,6 +74,10 @@ void TestProfile::encodings_data() {
                                    << "4";
     QTest::newRow("port out of range is kept") << QByteArray("port=300") << "port"
                                                << "300";
+    QTest::newRow("negative port is kept") << QByteArray("port=-1") << "port"
+                                           << "-1";
+    QTest::newRow("port that is no number") << QByteArray("port=COM2") << "port"
+                                            << "4";
     QTest::newRow("yes/no other than 0 is yes") << QByteArray("radio1=2") << "radio1"
                                                 << "1";
     QTest::newRow("yes/no that is no number") << QByteArray("startbutton=x") << "startbutton"
@@ -84,12 +88,24 @@ void TestProfile::encodings_data() {
                                                 << "123456.7";
     QTest::newRow("amount that is no number") << QByteArray("total=abc") << "total"
                                               << "0";
+    QTest::newRow("empty amount is the conversion's 0") << QByteArray("extra1=") << "extra1"
+                                                        << "0";
+    QTest::newRow("amount with leading text") << QByteArray("extra1=x0.5") << "extra1"
+                                              << "0";
+    QTest::newRow("amount with trailing text") << QByteArray("extra1=0.5kr") << "extra1"
+                                               << "0.5";
     QTest::newRow("amount with exponent") << QByteArray("total=1.5E2") << "total"
                                           << "150";
     QTest::newRow("counter 65535") << QByteArray("totalhour=65535") << "totalhour"
                                    << "65535";
     QTest::newRow("counter modulo 65536") << QByteArray("totalhour=65537") << "totalhour"
                                           << "1";
+    QTest::newRow("empty counter") << QByteArray("totalhour=") << "totalhour"
+                                   << "0";
+    QTest::newRow("negative counter") << QByteArray("totalhour=-1") << "totalhour"
+                                      << "65535";
+    QTest::newRow("counter cut to 8 characters")
+        << QByteArray("totalhour=123456789") << "totalhour" << QString::number(12345678 % 65536);
     QTest::newRow("counter that is no number") << QByteArray("totalhour=abc") << "totalhour"
                                                << "0";
     QTest::newRow("price text cut to 8") << QByteArray("start=0.123456789") << "start"
@@ -98,6 +114,8 @@ void TestProfile::encodings_data() {
                                   << "0.47";
     QTest::newRow("empty text stays empty") << QByteArray("valuta=") << "valuta"
                                             << "";
+    QTest::newRow("empty price text stays empty") << QByteArray("start=") << "start"
+                                                  << "";
     QTest::newRow("currency cut to 20")
         << QByteArray("valuta=ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "valuta"
         << "ABCDEFGHIJKLMNOPQRST";
@@ -120,6 +138,7 @@ void TestProfile::encodings() {
         {QStringLiteral("radio1"), QString::number(p.radio1)},
         {QStringLiteral("startbutton"), QString::number(p.startbutton)},
         {QStringLiteral("total"), QString::number(double(p.total), 'g', 9)},
+        {QStringLiteral("extra1"), QString::number(double(p.periods[0].Price), 'g', 9)},
         {QStringLiteral("totalhour"), QString::number(p.totalhour)},
         {QStringLiteral("start"), p.start},
         {QStringLiteral("minute"), p.minute},
@@ -128,7 +147,7 @@ void TestProfile::encodings() {
         {QStringLiteral("check3"), QString::number(p.check3)},
     };
     QString expected = value;
-    if (field == QLatin1String("total"))
+    if (field == QLatin1String("total") || field == QLatin1String("extra1"))
         expected = QString::number(double(float(value.toDouble())), 'g', 9);
     QCOMPARE(fields.value(field), expected);
 }

@@ -1,16 +1,26 @@
 // Loading and saving the current provider's profile through the main window: the exact bytes
 // of the file, what the old program's files keep, and refused writes.
 #include "meter/settings/beregningform.h"
+#include "meter/ui/datoform.h"
 #include "meter/ui/navneform.h"
 #include "platform/inifile.h"
+#include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/failingsavefile.h"
 #include "tests/support/testapp.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <optional>
+
+#include <unistd.h>
 
 using namespace taksivo;
 using namespace taksivo::test;
@@ -45,6 +55,20 @@ const QByteArray HandEdited = "; my meter\n"
                               "valuta=Bel\xf8"
                               "b\nprcheck3=0\n\n"
                               "[Other]\nx=1\n";
+
+// A profile for the provider Tele, made current; the program selection at start is off.
+QByteArray tele(const QByteArray& keys = {}) {
+    return "[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n" +
+           keys;
+}
+
+QTime at(const QString& hhmm) {
+    return QTime::fromString(hhmm, QStringLiteral("HH:mm"));
+}
+
+void setClock(TestApp& app, const QTime& time) {
+    app.t.clock.set(1997, 1, 13, time.hour(), time.minute()); // a Monday
+}
 } // namespace
 
 class TestSettings : public QObject {
@@ -53,17 +77,24 @@ private slots:
     void firstSaveWithoutFile();
     void savingTwiceWritesTheSameBytes();
     void handEditedFileKeepsEverything();
+    void openingReadsProviderAndPlace();
+    void loadReadsTheNamedProviderOnly();
     void loadShowsStoredProfile();
     void loadedTotalIsCutByItsField();
     void controlsHoldTheirSettings();
     void refusedWrite_data();
     void refusedWrite();
     void refusedWriteAtClose();
+    void selection_data();
+    void selection();
+    void selectionWhileSetupIsShown();
 };
 
 void TestSettings::firstSaveWithoutFile() {
     TestApp app;
     app.start();
+    app.form1().SaveSettings();
+    QCOMPARE(app.iniBytes(), FirstSave);
     app.form1().SaveSettings();
     QCOMPARE(app.iniBytes(), FirstSave);
 }
@@ -100,6 +131,38 @@ void TestSettings::handEditedFileKeepsEverything() {
     QVERIFY(bytes.endsWith("startbutton=1\r\n\r\n[Other]\r\nx=1\r\n[Sprog]\r\nsprog=0\r\n"));
     QCOMPARE(bytes.count("[tele]"), 1);
     QCOMPARE(bytes.count("\nminute="), 0); // written over MINUTE, not added again
+}
+
+void TestSettings::openingReadsProviderAndPlace() {
+    TestApp app("[window]\r\nleft=$20\r\ntop=x\r\n[Boss]\r\nboss=Abcdefghijklmnopqrstuvwxyz\r\n"
+                "[Abcdefghijklmnopqrst]\r\nminute=0.33\r\nprcheck3=0\r\n");
+    TForm1& f = app.form1();
+    QCOMPARE(f.ProviderName, QStringLiteral("Abcdefghijklmnopqrst")); // cut to 20
+    QCOMPARE(f.pos(), QPoint(32, 223)); // a top that is no number takes the default
+    app.start();
+    QCOMPARE(f.MinutePriceText, QStringLiteral("0.33"));
+}
+
+// A load takes the profile of the provider named in memory; the file's current provider is
+// changed only by a save.
+void TestSettings::loadReadsTheNamedProviderOnly() {
+    TestApp app(tele("minute=0.60\r\n[Net]\r\nminute=0.20\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.ProviderName = QStringLiteral("NET");
+    f.LoadSettings();
+    QCOMPARE(f.ProviderName, QStringLiteral("NET"));
+    QCOMPARE(f.MinutePriceText, QStringLiteral("0.20"));
+    QCOMPARE(f.CurrentMinutePrice, 0.20f);
+    QCOMPARE(IniFile(app.iniPath()).readString(QStringLiteral("Boss"), QStringLiteral("boss"), {}),
+             QStringLiteral("Tele"));
+    f.SaveSettings();
+    IniFile file(app.iniPath());
+    QCOMPARE(file.readString(QStringLiteral("Boss"), QStringLiteral("boss"), {}),
+             QStringLiteral("NET"));
+    QVERIFY(!app.iniBytes().contains("[NET]")); // Net and NET are one section
+    QCOMPARE(file.readString(QStringLiteral("net"), QStringLiteral("minute"), {}),
+             QStringLiteral("0.20"));
 }
 
 void TestSettings::loadShowsStoredProfile() {
@@ -150,43 +213,81 @@ void TestSettings::controlsHoldTheirSettings() {
 }
 
 void TestSettings::refusedWrite_data() {
-    QTest::addColumn<int>("fault");
-    QTest::newRow("refused file") << int(FailingSaveFile::Fault::RefuseOpen);
-    QTest::newRow("disk full part-way") << int(FailingSaveFile::Fault::FailWriteAfter);
-    QTest::newRow("rename refused") << int(FailingSaveFile::Fault::FailCommit);
+    QTest::addColumn<QString>("how");
+    QTest::newRow("open refused") << "open refused";
+    QTest::newRow("disk full part-way") << "part-way";
+    QTest::newRow("rename refused") << "rename refused";
+    QTest::newRow("read-only file") << "read-only file";
+    QTest::newRow("read-only folder") << "read-only folder";
 }
 
 void TestSettings::refusedWrite() {
-    QFETCH(int, fault);
+    QFETCH(QString, how);
     const QByteArray stored = "[Boss]\r\nboss=Tele\r\n[Tele]\r\nminute=0.60\r\nprcheck3=0\r\n";
     TestApp app(stored);
     app.start();
     TForm1& f = app.form1();
-    f.SettingsFile = std::make_unique<IniFile>(app.iniPath(), [fault](const QString& path) {
-        return std::make_unique<FailingSaveFile>(path, FailingSaveFile::Fault(fault), 40);
-    });
+    const QString folder = QFileInfo(app.iniPath()).absolutePath();
+    const auto restoreModes = [&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(app.iniPath(), QFile::ReadOwner | QFile::WriteOwner);
+    };
+    const auto restoreAtEnd = qScopeGuard(restoreModes); // so that the folder can be removed
+
+    // Root passes every mode check: as root, the save file refuses as the system would.
+    using Fault = FailingSaveFile::Fault;
+    std::optional<Fault> fault =
+        geteuid() == 0 ? std::optional(Fault::RefuseByModes) : std::nullopt;
+    if (how == QLatin1String("read-only file")) {
+        QVERIFY(QFile::setPermissions(app.iniPath(), QFile::ReadOwner | QFile::ReadGroup));
+    } else if (how == QLatin1String("read-only folder")) {
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    } else {
+        fault = how == QLatin1String("open refused") ? Fault::RefuseOpen
+                : how == QLatin1String("part-way")   ? Fault::FailWriteAfter
+                                                     : Fault::FailCommit;
+    }
+    IniFile::SaveFileFactory factory;
+    if (fault)
+        factory = [fault](const QString& path) {
+            return std::make_unique<FailingSaveFile>(path, *fault, 40);
+        };
+    f.SettingsFile = std::make_unique<IniFile>(app.iniPath(), factory);
     f.show();
-    QTest::mouseClick(f.Button2, Qt::LeftButton); // start
+    f.forms().BeregningForm->CheckBox9->setChecked(true); // held only by its box
+    QTest::mouseClick(f.Button2, Qt::LeftButton);         // start
     app.tick(5);
+    const QString providerTotal = moneyText(f.meter.ProviderTotal);
+    const QString sessionAmount = moneyText(f.meter.SessionAmount);
     QTest::mouseClick(f.Button2, Qt::LeftButton); // stop, which saves
     QCOMPARE(app.t.messages.texts(),
              QStringList{QStringLiteral("Unable to write to %1").arg(app.iniPath())});
     QCOMPARE(app.t.messages.boxes[0].kind, QStringLiteral("general"));
     QCOMPARE(app.iniBytes(), stored);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"taksivo.Ini"});
+    // The working copy is what it was: the stop has been made and nothing is lost.
     QVERIFY(!f.meter.Running);
     QCOMPARE(f.meter.TotalSeconds, std::uint16_t(5));
+    QCOMPARE(moneyText(f.meter.ProviderTotal), providerTotal);
+    QCOMPARE(moneyText(f.meter.SessionAmount), sessionAmount);
+    QVERIFY(f.meter.SessionAmount > 0.0f);
+    QCOMPARE(f.MinutePriceText, QStringLiteral("0.60"));
+    QVERIFY(f.forms().BeregningForm->CheckBox9->isChecked());
     // The file object still reads the file as it is.
     QCOMPARE(f.SettingsFile->readString(QStringLiteral("Tele"), QStringLiteral("totalsecund"),
                                         QStringLiteral("none")),
              QStringLiteral("none"));
 
     // Once the disk takes writes again, the next save lands whole.
+    restoreModes();
     f.SettingsFile = std::make_unique<IniFile>(app.iniPath());
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    f.SaveSettings();
     IniFile file(app.iniPath());
     QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("totalsecund"), {}),
              QStringLiteral("5"));
+    QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}), providerTotal);
+    QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("selectboss"), {}),
+             QStringLiteral("1"));
 }
 
 void TestSettings::refusedWriteAtClose() {
@@ -202,6 +303,124 @@ void TestSettings::refusedWriteAtClose() {
     QVERIFY(!f.isVisible()); // the close goes on
     QCOMPARE(app.t.messages.texts().size(), 1);
     QCOMPARE(app.iniBytes(), stored);
+}
+
+// The minute price that a session start chooses, shown in the main window's last column, and
+// kept by the session until it stops. The clock stands on Monday 13-01-1997.
+void TestSettings::selection_data() {
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QDate>("workingDate"); // moved to in the date window; none: left alone
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("later");      // the clock during the session, and the next start
+    QTest::addColumn<QString>("shownLater"); // what the next session start shows
+
+    const QDate monday;
+    const QDate sunday(1997, 1, 12);
+    QTest::newRow("no period on") << QByteArray() << monday << "12:00"
+                                  << "0.12 / 0.47"
+                                  << "20:00"
+                                  << "0.12 / 0.47";
+    QTest::newRow("a session keeps its price past the start of a period")
+        << QByteArray("check4=1\r\n") << monday << "19:00"
+        << "0.12 / 0.47"
+        << "19:45"
+        << "0.12 / 0.32";
+    QTest::newRow("a period's price does not outlast it")
+        << QByteArray("check4=1\r\n") << monday << "19:45"
+        << "0.12 / 0.32"
+        << "12:00"
+        << "0.12 / 0.47";
+    QTest::newRow("the working date's weekday decides")
+        << QByteArray("check1=1\r\n") << sunday << "12:00"
+        << "0.12 / 0.24"
+        << "23:59"
+        << "0.12 / 0.47";
+    QTest::newRow("the system date's weekday does not")
+        << QByteArray("check1=1\r\nday1=2\r\n") << sunday << "12:00"
+        << "0.12 / 0.47"
+        << "13:00"
+        << "0.12 / 0.47";
+    QTest::newRow("rest of the week leaves out the first period's day")
+        << QByteArray("check4=1\r\n") << sunday << "20:00"
+        << "0.12 / 0.47"
+        << "20:30"
+        << "0.12 / 0.47";
+    QTest::newRow("a start at 00 is midnight, later than every time")
+        << QByteArray("check1=1\r\nday1=2\r\nfromT1=24\r\nfromM1=0\r\ntoT1=6\r\ntoM1=0\r\n"
+                      "extra1=0.05\r\n")
+        << monday << "00:00"
+        << "0.12 / 0.05"
+        << "06:00"
+        << "0.12 / 0.47";
+    QTest::newRow("the second period's outcome replaces the first's")
+        << QByteArray("check1=1\r\nday1=2\r\ncheck2=1\r\nday2=2\r\nfromT2=10\r\nfromM2=0\r\n"
+                      "toT2=9\r\ntoM2=0\r\nextra2=0.15\r\n")
+        << monday << "12:00"
+        << "0.12 / 0.15"
+        << "09:30"
+        << "0.12 / 0.47";
+    QTest::newRow("a boundary that is no whole number never matches")
+        << QByteArray("check1=1\r\nday1=2\r\nfromM1=-5\r\n") << monday << "12:00"
+        << "0.12 / 0.47"
+        << "00:00"
+        << "0.12 / 0.47";
+    QTest::newRow("a price of 0") << QByteArray("check1=1\r\nday1=2\r\nextra1=0\r\n") << monday
+                                  << "12:00"
+                                  << "0.12 / 0.00"
+                                  << "23:59"
+                                  << "0.12 / 0.47";
+}
+
+void TestSettings::selection() {
+    QFETCH(QByteArray, keys);
+    QFETCH(QDate, workingDate);
+    QFETCH(QString, time);
+    QFETCH(QString, shown);
+    QFETCH(QString, later);
+    QFETCH(QString, shownLater);
+    TestApp app(tele(keys));
+    setClock(app, at(time));
+    app.start();
+    TForm1& f = app.form1();
+    if (workingDate.isValid())
+        f.forms().DatoForm->Calendar1->setSelectedDate(workingDate);
+
+    f.Button2Click(); // start
+    QCOMPARE(f.StatusBar1->panelText(4), shown);
+    const float price = f.CurrentMinutePrice;
+    QCOMPARE(moneyText(price), shown.section(QLatin1Char(' '), 2));
+    setClock(app, at(later));
+    app.tick(3);
+    QCOMPARE(f.CurrentMinutePrice, price);
+    QCOMPARE(f.StatusBar1->panelText(4), shown);
+
+    f.Button2Click(); // stop
+    f.Button2Click(); // the next session selects again
+    QCOMPARE(f.StatusBar1->panelText(4), shownLater);
+}
+
+// While the setup dialog is shown, its minute price field holds the provider's price.
+void TestSettings::selectionWhileSetupIsShown() {
+    TestApp app(tele());
+    setClock(app, at(QStringLiteral("19:45")));
+    app.start();
+    TForm1& f = app.form1();
+    QStringList shown;
+    app.t.modals.expect<TBeregningForm>([&](TBeregningForm& s) {
+        s.CheckBox5->setChecked(true); // the rest of the week
+        s.Edit3->setText(QStringLiteral("0.90"));
+        f.SelectTariff();
+        shown << f.StatusBar1->panelText(4);
+        setClock(app, at(QStringLiteral("12:00")));
+        f.SelectTariff();
+        shown << f.StatusBar1->panelText(4);
+    });
+    app.t.modals.showModal(*f.forms().BeregningForm);
+    QCOMPARE(shown, (QStringList{QStringLiteral("0.12 / 0.32"), QStringLiteral("0.12 / 0.90")}));
+    // Closing without "Luk" discards the typed price.
+    f.SelectTariff();
+    QCOMPARE(f.StatusBar1->panelText(4), QStringLiteral("0.12 / 0.47"));
 }
 
 QTEST_MAIN(TestSettings)

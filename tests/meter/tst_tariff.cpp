@@ -100,6 +100,18 @@ void TestTariff::selection_data() {
     QTest::newRow("00:00 start never passes the first test: 06:00")
         << fromMidnight << Monday << "06:00" << Provider;
 
+    TariffPeriods same = defaults();
+    same[0] = TariffPeriod{true, Monday, 12, 0, 12, 0, 0.07f};
+    QTest::newRow("start equal to end: every other minute") << same << Monday << "11:59" << 0.07f;
+    QTest::newRow("start equal to end: not that minute") << same << Monday << "12:00" << Provider;
+
+    TariffPeriods second = defaults();
+    second[1] = TariffPeriod{true, Monday, 19, 30, 7, 30, 0.2f};
+    QTest::newRow("second period alone") << second << Monday << "23:00" << 0.2f;
+    second[2].Enabled = true;
+    QTest::newRow("rest of week skips the second period's day")
+        << second << Monday << "23:00" << 0.2f;
+
     TariffPeriods both = defaults();
     both[0] = TariffPeriod{true, Saturday, 24, 1, 23, 59, 0.24f};
     both[1] = TariffPeriod{true, Saturday, 10, 0, 9, 0, 0.15f};

@@ -17,6 +17,11 @@
 
 #include <unistd.h>
 
+#if defined(Q_OS_LINUX)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
+
 using taksivo::Error;
 using taksivo::IniFile;
 using taksivo::test::FailingSaveFile;
@@ -76,6 +81,48 @@ const QByteArray handEdited = "; settings edited by hand\n"
                               "\n"
                               "[net]\n"
                               "minute=9.99\n";
+
+// While it lives, root is held to file modes like any other user: the capabilities that let it
+// pass them are taken out of the thread's effective set, and put back at the end.
+class RootHeldToModes {
+public:
+    RootHeldToModes() {
+        if (geteuid() != 0) {
+            m_held = true;
+            return;
+        }
+#if defined(Q_OS_LINUX)
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        m_lowered = syscall(SYS_capset, &header, lowered) == 0;
+        m_held = m_lowered;
+#endif
+    }
+    ~RootHeldToModes() {
+#if defined(Q_OS_LINUX)
+        if (m_lowered) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            syscall(SYS_capset, &header, m_saved);
+        }
+#endif
+    }
+    RootHeldToModes(const RootHeldToModes&) = delete;
+    RootHeldToModes& operator=(const RootHeldToModes&) = delete;
+    bool held() const {
+        return m_held;
+    }
+
+private:
+    bool m_held = false;
+    bool m_lowered = false;
+#if defined(Q_OS_LINUX)
+    __user_cap_data_struct m_saved[2] = {};
+#endif
+};
 
 } // namespace
 
@@ -929,14 +976,21 @@ private slots:
         QCOMPARE(contents(path), QByteArray("[s]\r\nk=new\r\n"));
     }
 
+    // Root passes every mode check, so as root the save file refuses as the system does for
+    // an ordinary user; otherwise the system itself refuses.
+    static IniFile::SaveFileFactory modesRefuse() {
+        if (geteuid() != 0)
+            return {};
+        return [](const QString& path) {
+            return std::make_unique<FailingSaveFile>(path, Fault::RefuseByModes);
+        };
+    }
+
     void readOnlyFile() {
-        if (geteuid() == 0)
-            QSKIP("Running as root, whom file modes do not stop; refusedWrite covers a "
-                  "refused open through an injected save file.");
         put(file(), handEdited);
         QVERIFY(
             QFile::setPermissions(file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        IniFile ini(file());
+        IniFile ini(file(), modesRefuse());
         QCOMPARE(errorOf([&] { ini.writeString("net", "minute", "0.5"); }), unableToWrite(file()));
         QCOMPARE(contents(file()), handEdited);
         QCOMPARE(ini.readString("net", "minute", "-"), QStringLiteral("0.47"));
@@ -948,20 +1002,50 @@ private slots:
     }
 
     void readOnlyFolder() {
-        if (geteuid() == 0)
-            QSKIP("Running as root, whom folder modes do not stop; refusedWrite covers a "
-                  "refused open through an injected save file.");
         put(file(), handEdited);
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        IniFile ini(file());
+        IniFile ini(file(), modesRefuse());
         QCOMPARE(errorOf([&] { ini.writeString("net", "minute", "0.5"); }), unableToWrite(file()));
+        QCOMPARE(errorOf([&] { ini.writeString("New", "k", "1"); }), unableToWrite(file()));
         QCOMPARE(contents(file()), handEdited);
         QCOMPARE(ini.readString("net", "minute", "-"), QStringLiteral("0.47"));
+        QCOMPARE(ini.readString("new", "k", "-"), QStringLiteral("-"));
         QVERIFY(QFile::setPermissions(m_dir->path(),
                                       QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(entries(), QStringList{"settings.ini"});
         ini.writeString("net", "minute", "0.5");
         QCOMPARE(ini.readString("net", "minute", "-"), QStringLiteral("0.5"));
+    }
+
+    void readOnlyFolderWithoutFile() {
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
+        IniFile ini(file(), modesRefuse());
+        QCOMPARE(errorOf([&] { ini.writeString("s", "k", "v"); }), unableToWrite(file()));
+        QVERIFY(!QFileInfo::exists(file()));
+        QCOMPARE(ini.readString("s", "k", "-"), QStringLiteral("-"));
+    }
+
+    void unreadableFileIsNeverWrittenOver() {
+        put(file(), handEdited);
+        QVERIFY(QFile::setPermissions(file(), QFile::WriteOwner));
+        const RootHeldToModes modes;
+        if (!modes.held())
+            QSKIP("Root cannot be held to file modes here, so every file reads.");
+        IniFile ini(file());
+        QCOMPARE(ini.readString("net", "minute", "-"), QStringLiteral("-"));
+        QCOMPARE(errorOf([&] { ini.writeString("net", "minute", "0.5"); }), unableToWrite(file()));
+        QCOMPARE(errorOf([&] {
+                     IniFile::Batch batch(ini);
+                     ini.writeString("s", "k", "v");
+                     batch.commit();
+                 }),
+                 unableToWrite(file()));
+        QVERIFY(QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(contents(file()), handEdited);
+        QCOMPARE(entries(), QStringList{"settings.ini"});
+        // Readable again, it is read before the next write, which keeps everything.
+        ini.writeString("Other", "foo", "baz");
+        QCOMPARE(contents(file()), crLf(handEdited).replace("foo=bar", "foo=baz"));
     }
 
     // --- Batches ------------------------------------------------------------------------

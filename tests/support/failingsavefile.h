@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -19,6 +20,10 @@ public:
         FailWriteAfter,
         // Every write succeeds, but commit() fails and the old file stays.
         FailCommit,
+        // open() fails where the file or its folder lacks the owner's write permission, as
+        // the system refuses an ordinary user. Root passes every mode check, so tests that
+        // run as root refuse through this instead.
+        RefuseByModes,
     };
 
     FailingSaveFile(const QString& name, Fault fault, qint64 bytesAccepted = 0)
@@ -26,6 +31,8 @@ public:
 
     bool open(OpenMode flags) override {
         if (m_fault == Fault::RefuseOpen)
+            return false;
+        if (m_fault == Fault::RefuseByModes && !writableByModes())
             return false;
         return QSaveFile::open(flags);
     }
@@ -56,6 +63,13 @@ protected:
     }
 
 private:
+    bool writableByModes() const {
+        const QFileInfo file(fileName());
+        if (file.exists() && !file.permissions().testFlag(QFileDevice::WriteOwner))
+            return false;
+        return QFileInfo(file.absolutePath()).permissions().testFlag(QFileDevice::WriteOwner);
+    }
+
     Fault m_fault;
     qint64 m_left;
     qint64 m_written = 0;
