@@ -29,9 +29,7 @@
 
 namespace taksivo {
 
-namespace {
-constexpr int ProviderNameLength = 20;
-} // namespace
+namespace {} // namespace
 
 TForm1::TForm1(Forms& forms, const Services& services, const QString& programPath)
     : m_forms(forms), m_services(services) {
@@ -131,9 +129,7 @@ void TForm1::FormCreate(const QString& programPath) {
     const int cut = path.lastIndexOf(QDir::separator());
     ProgramDir = cut < 0 ? path : path.left(cut + 1);
     SettingsFile = std::make_unique<IniFile>(ProgramDir + QStringLiteral("taksivo.Ini"));
-    ProviderName =
-        SettingsFile->readString(QStringLiteral("Boss"), QStringLiteral("boss"), NoProvider)
-            .left(ProviderNameLength);
+    ProviderName = storedProviderName(*SettingsFile);
     move(SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("left"), 196),
          SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("top"), 223));
 }

@@ -32,7 +32,6 @@ namespace taksivo {
 
 namespace {
 
-constexpr int NameLength = 20;
 constexpr int PriceTextLength = 8;
 
 QFrame* nestedPanel(QWidget* parent, bool bevel) {

@@ -18,7 +18,6 @@
 namespace taksivo {
 
 namespace {
-constexpr int NameLength = 20;
 constexpr int PriceTextLength = 8;
 
 // Whether an entry of the provider list names the same settings section as `name`
@@ -41,10 +40,7 @@ void TBeregningForm::Edit1Change() {
     if (!typed.isEmpty() && listedSection(*m_forms.BossSelectionForm->ListBox1, typed))
         main.ProviderName = typed;
     else
-        main.ProviderName =
-            main.SettingsFile
-                ->readString(QStringLiteral("Boss"), QStringLiteral("boss"), NoProvider)
-                .left(NameLength);
+        main.ProviderName = storedProviderName(*main.SettingsFile);
     main.LoadSettings();
 }
 

@@ -7,7 +7,6 @@ namespace taksivo {
 
 namespace {
 constexpr int PriceTextLength = 8;
-constexpr int NameLength = 20;
 } // namespace
 
 float readAmount(IniFile& file, const QString& section, const QString& key, float def) {
@@ -24,6 +23,13 @@ std::uint16_t readCounter(IniFile& file, const QString& section, const QString& 
                           std::uint16_t def) {
     const QString text = file.readString(section, key, QString::number(def));
     return counterNumber(text.left(PriceTextLength));
+}
+
+QString storedProviderName(IniFile& file) {
+    const QString name = file.readString(QStringLiteral("Boss"), QStringLiteral("boss"), NoProvider)
+                             .left(NameLength);
+    // A blank name, from a hand edit, names no section that a save could write.
+    return name.trimmed().isEmpty() ? NoProvider : name;
 }
 
 ProviderProfile readProviderProfile(IniFile& file, const QString& s) {

@@ -11,6 +11,8 @@ namespace taksivo {
 class IniFile;
 
 inline const QString NoProvider = QStringLiteral("Ingen/None");
+// Provider and currency names are cut to this many characters.
+inline constexpr int NameLength = 20;
 
 // The stored settings of one provider: one section of the settings file named after the
 // provider. Fields carry the names of their keys; the three periods stand for the keys
@@ -49,6 +51,10 @@ struct ProviderProfile {
     QString navn3 = QStringLiteral("MS-News");
     bool startbutton = true;
 };
+
+// The provider named current in the file ("Boss"/"boss"), cut to NameLength. A missing or
+// blank name means no provider.
+QString storedProviderName(IniFile& file);
 
 // Reads a provider's section; every missing or unreadable value takes its default.
 ProviderProfile readProviderProfile(IniFile& file, const QString& section);

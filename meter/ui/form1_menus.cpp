@@ -70,6 +70,8 @@ void TForm1::buildMenus() {
     Taksivo = item(Om, QStringLiteral("Taksivo"));
     Hjlp = item(Om, QStringLiteral("Hjælp"));
     Hjlp->setShortcut(QKeySequence(Qt::Key_F1));
+    // The keys also work in the large display, where the menu bar is put away.
+    addActions({Exit, Hjlp});
 
     PopupMenu1 = new QMenu(this);
     Skiftudbyder1 = item(PopupMenu1, Skiftudbyder->text());

@@ -121,8 +121,9 @@ void TKronerIaltForm1::Button2Click() {
     }
     if (printed)
         printed = job->finish();
-    // A job that failed is dropped before the message, so the printer is free again.
-    ;
+    // A failed job is ended before the message, so that the printer is free again meanwhile
+    // and the next print starts on an empty page.
+    job.reset();
     if (!printed)
         m_services.messages.error(this, QStringLiteral("Error"),
                                   m_forms.Form1->Language == 0

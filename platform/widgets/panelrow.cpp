@@ -69,16 +69,33 @@ void PanelRow::paintEvent(QPaintEvent*) {
         // Figures stay black when the row is disabled: disabled only means not clickable.
         p.setPen(palette().color(QPalette::Active, QPalette::WindowText));
         const QRect textRect = r.adjusted(3, 0, -3, 0);
-        QFont f = font();
-        if (m_shrinkToFit) {
-            const int wide = QFontMetrics(f).horizontalAdvance(m_texts[i]);
-            if (wide > textRect.width() && wide > 0) {
-                f.setPixelSize(qMax(6, f.pixelSize() * textRect.width() / wide));
-            }
-        }
-        p.setFont(f);
+        // Shrunk text keeps a pixel clear of the frame line above and below.
+        p.setFont(m_shrinkToFit ? fittingFont(m_texts[i], textRect.width(), r.height() - 4)
+                                : font());
         p.drawText(textRect, int(m_panels[i].alignment | Qt::AlignVCenter), m_texts[i]);
     }
+}
+
+QFont PanelRow::fittingFont(const QString& text, int width, int height) const {
+    QFont f = font();
+    if (text.isEmpty() || width <= 0 || height <= 0)
+        return f;
+    const QFontMetrics metrics(f);
+    const int wide = metrics.horizontalAdvance(text);
+    // The ink, not the line: a digital face fills its whole em with the digits.
+    const int tall = metrics.tightBoundingRect(text).height();
+    double scale = 1.0;
+    if (wide > width)
+        scale = qMin(scale, double(width) / wide);
+    if (tall > height)
+        scale = qMin(scale, double(height) / tall);
+    if (scale >= 1.0)
+        return f;
+    if (f.pixelSize() > 0)
+        f.setPixelSize(qMax(6, int(f.pixelSize() * scale)));
+    else
+        f.setPointSizeF(qMax(4.5, f.pointSizeF() * scale));
+    return f;
 }
 
 void PanelRow::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -20,7 +20,8 @@ public:
     explicit PanelRow(QWidget* parent = nullptr);
 
     void setLook(Look look);
-    // A text wider than its panel is drawn in a smaller size of the font instead of clipped.
+    // A text wider or taller than its panel is drawn in a smaller size of the font instead of
+    // clipped.
     void setShrinkToFit(bool shrink);
     void setPanels(const QVector<Panel>& panels);
     int panelCount() const { return int(m_panels.size()); }
@@ -37,6 +38,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The font, made smaller where `text` would not fit `width` by `height` in it.
+    QFont fittingFont(const QString& text, int width, int height) const;
+
     Look m_look = Look::Sunken;
     bool m_shrinkToFit = false;
     QVector<Panel> m_panels;

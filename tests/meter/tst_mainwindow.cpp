@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,6 +34,33 @@ QByteArray tele(const QByteArray& keys = {}) {
 QList<QAction*> topLevelItems(TForm1& f) {
     return {f.Fil->menuAction(), f.status->menuAction(), f.konf->menuAction(),
             f.Panik->menuAction(), f.Om->menuAction()};
+}
+
+// A menu's entries in order: captions, "-" for a separator, submenus as "caption>".
+QStringList entries(const QMenu* menu) {
+    QStringList list;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            list << QStringLiteral("-");
+        else if (a->menu())
+            list << a->text() + QLatin1Char('>');
+        else
+            list << a->text();
+    }
+    return list;
+}
+
+// Every item of a menu and of its submenus, submenus included.
+QList<QAction*> allItems(const QList<QAction*>& actions) {
+    QList<QAction*> items;
+    for (QAction* a : actions) {
+        if (a->isSeparator())
+            continue;
+        items << a;
+        if (a->menu())
+            items << allItems(a->menu()->actions());
+    }
+    return items;
 }
 } // namespace
 
@@ -60,6 +89,20 @@ private slots:
 
     void totalsWindowsRefreshEveryTick();
     void endToEndManualSession();
+
+    void menusHoldEveryItem_data();
+    void menusHoldEveryItem();
+    void menuItemsRunTheirHandlers_data();
+    void menuItemsRunTheirHandlers();
+    void sessionGreysExactlyTheConfigItems();
+    void popupOnRightClickAnywhere_data();
+    void popupOnRightClickAnywhere();
+    void shortcutsInBothLayouts_data();
+    void shortcutsInBothLayouts();
+    void windowIsItsClientAreaAndMenuBar_data();
+    void windowIsItsClientAreaAndMenuBar();
+    void largeDisplayFont();
+    void largeDisplayDigitsShowWhole();
 };
 
 void TestMainWindow::layoutSizes_data() {
@@ -435,6 +478,335 @@ void TestMainWindow::endToEndManualSession() {
     QTest::mouseClick(f.Button2, Qt::LeftButton);
     QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (0.16)"));
     QCOMPARE(f.Button2->text(), QStringLiteral("Start"));
+}
+
+void TestMainWindow::menusHoldEveryItem_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("expected");
+    const QString hide = QStringLiteral("Skjul \"Start\"");
+    QTest::newRow("bar") << QByteArray("0") << "bar"
+                         << QStringList{"Fil>", "Vis>", "Konfiguration>", "Panik>", "Om>"};
+    QTest::newRow("Fil") << QByteArray("0") << "Fil" << QStringList{"Skift Udbyder", "-", "Afslut"};
+    QTest::newRow("status") << QByteArray("0") << "status"
+                            << QStringList{hide, "Dato", "Display", "-", "Beløb>"};
+    QTest::newRow("Belb") << QByteArray("0") << "Belb"
+                          << QStringList{"Beløb denne session", "Beløb ialt"};
+    QTest::newRow("konf") << QByteArray("0") << "konf"
+                          << QStringList{"Opsætning", "-", "Automatisk", "Nulstil"};
+    QTest::newRow("Panik") << QByteArray("0") << "Panik" << QStringList{"STOP"};
+    QTest::newRow("Om") << QByteArray("0") << "Om" << QStringList{"Taksivo", "Hjælp"};
+    QTest::newRow("PopupMenu1")
+        << QByteArray("0") << "PopupMenu1"
+        << QStringList{"Skift Udbyder", "Automatisk", "Nulstil", hide,    "Panik>", "-",
+                       "Udbyder",       "Begivenhed", "Sprog",   "Modem", "Start",  "-",
+                       "Dato",          "Display",    "-",       "Om>",   "Afslut"};
+    QTest::newRow("Panik1") << QByteArray("0") << "Panik1" << QStringList{"STOP"};
+    QTest::newRow("Om1") << QByteArray("0") << "Om1" << QStringList{"Taksivo", "Hjælp"};
+
+    const QString englishHide = QStringLiteral("Hide \"Start\"");
+    QTest::newRow("English bar") << QByteArray("1") << "bar"
+                                 << QStringList{"File>", "View>", "Options>", "Panic>", "About>"};
+    QTest::newRow("English Fil") << QByteArray("1") << "Fil"
+                                 << QStringList{"Change provider", "-", "Exit"};
+    QTest::newRow("English status") << QByteArray("1") << "status"
+                                    << QStringList{englishHide, "Date", "Display", "-", "Amount>"};
+    QTest::newRow("English Belb") << QByteArray("1") << "Belb"
+                                  << QStringList{"Amount this session", "Total Amount"};
+    QTest::newRow("English konf") << QByteArray("1") << "konf"
+                                  << QStringList{"Configuration", "-", "Automatic", "Reset"};
+    QTest::newRow("English Om") << QByteArray("1") << "Om" << QStringList{"Taksivo", "Help"};
+    QTest::newRow("English PopupMenu1") << QByteArray("1") << "PopupMenu1"
+                                        << QStringList{"Change provider",
+                                                       "Automatic",
+                                                       "Reset",
+                                                       englishHide,
+                                                       "Panic>",
+                                                       "-",
+                                                       "Provider",
+                                                       "Events",
+                                                       "Language",
+                                                       "Modem",
+                                                       "Start",
+                                                       "-",
+                                                       "Date",
+                                                       "Display",
+                                                       "-",
+                                                       "About>",
+                                                       "Exit"};
+    QTest::newRow("English Om1") << QByteArray("1") << "Om1" << QStringList{"Taksivo", "Help"};
+}
+
+// Both menus hold the items of their tables in order, with their separators; only the
+// automatic mode and the display carry check marks, and only quitting and help have keys.
+void TestMainWindow::menusHoldEveryItem() {
+    QFETCH(QByteArray, language);
+    QFETCH(QString, menu);
+    QFETCH(QStringList, expected);
+    TestApp app(tele("[Sprog]\r\nsprog=" + language + "\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    const QHash<QString, QMenu*> menus{{"Fil", f.Fil},
+                                       {"status", f.status},
+                                       {"Belb", f.Belb},
+                                       {"konf", f.konf},
+                                       {"Panik", f.Panik},
+                                       {"Om", f.Om},
+                                       {"PopupMenu1", f.PopupMenu1},
+                                       {"Panik1", f.Panik1},
+                                       {"Om1", f.Om1}};
+    QStringList got;
+    if (menu == QLatin1String("bar")) {
+        for (const QAction* a : f.menuBar()->actions())
+            got << a->text() + QLatin1Char('>');
+    } else {
+        got = entries(menus.value(menu));
+    }
+    QCOMPARE(got, expected);
+
+    const QList<QAction*> checkable{f.Auto, f.Auto1, f.Display, f.Display1};
+    const QHash<QAction*, QKeySequence> keys{{f.Exit, QKeySequence(Qt::CTRL | Qt::Key_X)},
+                                             {f.Exit1, QKeySequence(Qt::CTRL | Qt::Key_X)},
+                                             {f.Hjlp, QKeySequence(Qt::Key_F1)}};
+    for (QAction* a : allItems(f.menuBar()->actions()) + allItems(f.PopupMenu1->actions())) {
+        QVERIFY2(a->isCheckable() == checkable.contains(a), qPrintable(a->text()));
+        QVERIFY2(a->shortcut() == keys.value(a), qPrintable(a->text()));
+    }
+}
+
+void TestMainWindow::menuItemsRunTheirHandlers_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    for (const char* name : {"Skiftudbyder", "Skiftudbyder1"})
+        QTest::newRow(name) << name << "TBossSelectionForm";
+    for (const char* name : {"Exit", "Exit1", "Res", "res1"})
+        QTest::newRow(name) << name << "TInfoForm";
+    for (const char* name : {"Dato", "Dato1"})
+        QTest::newRow(name) << name << "TDatoForm";
+    QTest::newRow("Belbdennesession") << "Belbdennesession"
+                                      << "TKronerIaltForm";
+    QTest::newRow("Belbialt") << "Belbialt"
+                              << "TKronerIaltForm1";
+    QTest::newRow("Beregning") << "Beregning"
+                               << "TBeregningForm";
+    for (const char* name : {"Taksivo", "Taksivo1"})
+        QTest::newRow(name) << name << "TOmForm";
+    for (const char* name : {"Hjlp", "Hjlp1"})
+        QTest::newRow(name) << name << "THelpForm";
+}
+
+// Each main-menu item and its popup twin open the same window.
+void TestMainWindow::menuItemsRunTheirHandlers() {
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    TestApp app(tele());
+    app.start();
+    TForm1& f = app.form1();
+    const QHash<QString, QAction*> items{{"Skiftudbyder", f.Skiftudbyder},
+                                         {"Skiftudbyder1", f.Skiftudbyder1},
+                                         {"Exit", f.Exit},
+                                         {"Exit1", f.Exit1},
+                                         {"Res", f.Res},
+                                         {"res1", f.res1},
+                                         {"Dato", f.Dato},
+                                         {"Dato1", f.Dato1},
+                                         {"Belbdennesession", f.Belbdennesession},
+                                         {"Belbialt", f.Belbialt},
+                                         {"Beregning", f.Beregning},
+                                         {"Taksivo", f.Taksivo},
+                                         {"Taksivo1", f.Taksivo1},
+                                         {"Hjlp", f.Hjlp},
+                                         {"Hjlp1", f.Hjlp1}};
+    app.t.modals.clearShown();
+    items.value(item)->trigger();
+    QVERIFY(!app.t.modals.shown().isEmpty());
+    QCOMPARE(app.t.modals.shown().first(), window);
+    f.Timer1->stop();
+}
+
+// Exactly the configuration items go grey in both menus while a session runs, by hand or
+// by the carrier, and only the panic stop is grey between sessions.
+void TestMainWindow::sessionGreysExactlyTheConfigItems() {
+    TestApp app(tele("radio1=1\r\nport=1\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    const QList<QAction*> all =
+        allItems(f.menuBar()->actions()) + allItems(f.PopupMenu1->actions());
+    const auto greyed = [&] {
+        QSet<QAction*> set;
+        for (QAction* a : all)
+            if (!a->isEnabled())
+                set.insert(a);
+        return set;
+    };
+    const QSet<QAction*> config{
+        f.Skiftudbyder, f.Skiftudbyder1, f.Belbialt,    f.Beregning, f.Auto,   f.Auto1, f.Res,
+        f.res1,         f.Udbyder1,      f.Begivenhed1, f.Sprog1,    f.Start1, f.Modem1};
+    const QSet<QAction*> panic{f.Panik->menuAction(), f.Panik1->menuAction()};
+    QCOMPARE(greyed(), panic);
+
+    app.t.carrier.set(1, true);
+    app.tick();
+    QVERIFY(f.meter.Running);
+    QCOMPARE(greyed(), config);
+    app.t.carrier.set(1, false);
+    app.tick();
+    QVERIFY(!f.meter.Running);
+    QCOMPARE(greyed(), panic);
+
+    f.Auto1Click(); // by hand now
+    f.Button2Click();
+    QCOMPARE(greyed(), config);
+    f.Button2Click();
+    QCOMPARE(greyed(), panic);
+}
+
+void TestMainWindow::popupOnRightClickAnywhere_data() {
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QString>("control");
+    for (const char* name :
+         {"HeaderControl1", "StatusBar1", "Image1", "Button2", "StatusBar2", "Panel1"})
+        QTest::newRow(name) << false << name;
+    for (const char* name : {"StatusBar3", "StatusBar4", "Button1", "Panel1"})
+        QTest::newRow(qPrintable(QStringLiteral("large, ") + name)) << true << name;
+}
+
+// A right click on any control, disabled ones included, opens the popup, refreshed first.
+void TestMainWindow::popupOnRightClickAnywhere() {
+    QFETCH(bool, large);
+    QFETCH(QString, control);
+    TestApp app(tele(large ? "radio7=1\r\n" : ""));
+    app.start();
+    TForm1& f = app.form1();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const QHash<QString, QWidget*> controls{{"HeaderControl1", f.HeaderControl1},
+                                            {"StatusBar1", f.StatusBar1},
+                                            {"Image1", f.Image1},
+                                            {"Button2", f.Button2},
+                                            {"StatusBar2", f.StatusBar2},
+                                            {"StatusBar3", f.StatusBar3},
+                                            {"StatusBar4", f.StatusBar4},
+                                            {"Button1", f.Button1},
+                                            {"Panel1", f.Panel1}};
+    QWidget* w = controls.value(control);
+    QVERIFY(w->isVisible());
+    // A spot of the window that no control covers when the whole window is meant.
+    const QPoint spot =
+        w == f.Panel1 ? (large ? QPoint(240, 60) : QPoint(395, 40)) : w->rect().center();
+    f.Language = 1;
+    QVERIFY(!f.PopupMenu1->isVisible());
+    // Through the window, as the desktop delivers it, so that the click becomes a context
+    // menu request.
+    QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, w->mapTo(&f, spot));
+    QTRY_VERIFY(f.PopupMenu1->isVisible());
+    QCOMPARE(f.SkjulStartknap1->text(), QStringLiteral("Hide \"Start\""));
+    f.PopupMenu1->hide();
+}
+
+void TestMainWindow::shortcutsInBothLayouts_data() {
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("F1") << false << QKeySequence(Qt::Key_F1) << "THelpForm";
+    QTest::newRow("Ctrl+X") << false << QKeySequence(Qt::CTRL | Qt::Key_X) << "TInfoForm";
+    QTest::newRow("large, F1") << true << QKeySequence(Qt::Key_F1) << "THelpForm";
+    QTest::newRow("large, Ctrl+X") << true << QKeySequence(Qt::CTRL | Qt::Key_X) << "TInfoForm";
+}
+
+// The keys work from the window in either layout, also when the large display has put the
+// menu bar away.
+void TestMainWindow::shortcutsInBothLayouts() {
+    QFETCH(bool, large);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, window);
+    TestApp app(tele(large ? "radio7=1\r\n" : ""));
+    app.start();
+    TForm1& f = app.form1();
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    app.t.modals.clearShown();
+    QTest::keySequence(&f, keys);
+    QCOMPARE(app.t.modals.shown(), QStringList{window});
+}
+
+void TestMainWindow::windowIsItsClientAreaAndMenuBar_data() {
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<bool>("startShown");
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("normal") << false << true << QSize(401, 108);
+    QTest::newRow("normal, Start hidden") << false << false << QSize(401, 108);
+    QTest::newRow("large") << true << true << QSize(246, 73);
+    QTest::newRow("large, Start hidden") << true << false << QSize(193, 73);
+}
+
+// The window is no larger than its client area and, in the normal layout, the menu bar
+// above it; switching over at run time gives the same sizes as starting in the layout.
+void TestMainWindow::windowIsItsClientAreaAndMenuBar() {
+    QFETCH(bool, large);
+    QFETCH(bool, startShown);
+    QFETCH(QSize, client);
+    TestApp app(tele("startbutton=" + QByteArray(startShown ? "1" : "0") + "\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    const auto expectedWindow = [&] {
+        return large ? client : client + QSize(0, f.menuBar()->height());
+    };
+    if (large)
+        f.Display1->trigger();
+    QTRY_COMPARE(f.size(), expectedWindow());
+    QCOMPARE(f.centralWidget()->size(), client);
+    QCOMPARE(f.centralWidget()->pos(), QPoint(0, large ? 0 : f.menuBar()->height()));
+    QVERIFY(!f.isMaximized());
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    f.Display1->trigger();
+    f.Display1->trigger();
+    QTRY_COMPARE(f.size(), expectedWindow());
+}
+
+void TestMainWindow::largeDisplayFont() {
+    TestApp app(tele("radio7=1\r\n"));
+    app.start();
+    const QFont font = app.form1().StatusBar3->font();
+    QCOMPARE(font.pixelSize(), 60);
+    QVERIFY(font.bold());
+    if (QFontDatabase::hasFamily(QStringLiteral("DSEG7 Classic")))
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("DSEG7 Classic"));
+    else
+        QCOMPARE(font.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    QCOMPARE(app.form1().StatusBar3->panelText(1), QStringLiteral("0.00"));
+}
+
+// The big figures are drawn whole inside their panel: no ink on its frame, none cut off.
+void TestMainWindow::largeDisplayDigitsShowWhole() {
+    TestApp app(tele("radio7=1\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.show();
+    f.StatusBar3->setPanelText(1, QStringLiteral("8.88"));
+    const QImage image = f.StatusBar3->grab().toImage();
+    const QRect panel = f.StatusBar3->panelRect(1);
+    int top = -1, bottom = -1;
+    for (int y = panel.top(); y <= panel.bottom(); ++y) {
+        for (int x = panel.left(); x <= panel.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 80) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    const QString where = QStringLiteral("ink %1..%2 in %3..%4")
+                              .arg(top)
+                              .arg(bottom)
+                              .arg(panel.top())
+                              .arg(panel.bottom());
+    QVERIFY2(top > panel.top() && bottom < panel.bottom(), qPrintable(where));
+    QVERIFY2(bottom - top >= 40, qPrintable(where));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -78,6 +78,7 @@ private slots:
     void savingTwiceWritesTheSameBytes();
     void handEditedFileKeepsEverything();
     void openingReadsProviderAndPlace();
+    void blankProviderMeansNone();
     void loadReadsTheNamedProviderOnly();
     void loadShowsStoredProfile();
     void loadedTotalIsCutByItsField();
@@ -141,6 +142,19 @@ void TestSettings::openingReadsProviderAndPlace() {
     QCOMPARE(f.pos(), QPoint(32, 223)); // a top that is no number takes the default
     app.start();
     QCOMPARE(f.MinutePriceText, QStringLiteral("0.33"));
+}
+
+// A blank provider name would name no section at all, so nothing could be saved.
+void TestSettings::blankProviderMeansNone() {
+    TestApp app("[Boss]\r\nboss= \t\r\n");
+    QCOMPARE(app.form1().ProviderName, QStringLiteral("Ingen/None"));
+    app.start();
+    app.form1().SaveSettings();
+    IniFile file(app.iniPath());
+    QCOMPARE(file.readString(QStringLiteral("Boss"), QStringLiteral("boss"), QStringLiteral("-")),
+             QString()); // the state "Ingen/None" leaves the stored name alone
+    QCOMPARE(file.readString(QStringLiteral("Ingen/None"), QStringLiteral("minute"), {}),
+             QStringLiteral("0.47"));
 }
 
 // A load takes the profile of the provider named in memory; the file's current provider is

@@ -1,5 +1,7 @@
 #include "meter/core/form1.h"
 #include "meter/ui/kronerialtform.h"
+#include "platform/dialogs.h"
+#include "platform/printing.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/testapp.h"
@@ -51,6 +53,47 @@ QString errorBox(const RecordingMessages& messages, int index) {
     return box.kind + QLatin1Char('|') + box.title + QLatin1Char('|') + box.text;
 }
 
+// A printer that refuses the output at line `failAt` (0 the first; -1 never), or at the end.
+struct FakePrinting final : Printing {
+    struct Job final : TextPrintJob {
+        explicit Job(FakePrinting& owner) : owner(owner) { owner.jobOpen = true; }
+        ~Job() override { owner.jobOpen = false; }
+        bool writeLine(const QString& line) override {
+            if (int(owner.lines.size()) == owner.failAt)
+                return false;
+            owner.lines << line;
+            return true;
+        }
+        bool finish() override { return !owner.failAtEnd; }
+        FakePrinting& owner;
+    };
+    std::unique_ptr<TextPrintJob> begin(QWidget*, const QFont& jobFont) override {
+        font = jobFont;
+        lines.clear();
+        return std::make_unique<Job>(*this);
+    }
+    int failAt = -1;
+    bool failAtEnd = false;
+    bool jobOpen = false;
+    QStringList lines;
+    QFont font;
+};
+
+// Error boxes, each with whether a print job was still open when it came up.
+struct JobWatchingMessages final : MessageBoxes {
+    explicit JobWatchingMessages(const FakePrinting& printer) : printer(printer) {}
+    void information(QWidget*, const QString& text) override { boxes << text; }
+    void error(QWidget*, const QString& title, const QString& text) override {
+        boxes << title + QLatin1Char('|') + text;
+        openAtBox << printer.jobOpen;
+    }
+    void generalError(const QString& text) override { boxes << text; }
+    void beep() override {}
+    const FakePrinting& printer;
+    QStringList boxes;
+    QList<bool> openAtBox;
+};
+
 } // namespace
 
 class TestTotals : public QObject {
@@ -70,6 +113,8 @@ private slots:
     void cancelledPrintPrintsNothing();
     void failedPrintShowsTheErrorThenPrintWorks_data();
     void failedPrintShowsTheErrorThenPrintWorks();
+    void printerFailingMidwayStopsThere_data();
+    void printerFailingMidwayStopsThere();
 };
 
 void TestTotals::sessionWindowLayout() {
@@ -248,38 +293,28 @@ void TestTotals::okCloses() {
 }
 
 void TestTotals::printWritesTheWindowsTexts_data() {
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("timeHeading");
-    QTest::addColumn<QString>("amountHeading");
+    QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("Danish") << QString() << QString() << QString()
+    QTest::newRow("Danish") << 0
                             << QStringList{QStringLiteral("Beløb ialt 21-12-1996"), QString(),
                                            QStringLiteral("Tid brugt ialt: 09:05.03"),
                                            QStringLiteral("Beløb ialt: 123.45")};
-    QTest::newRow("English") << QStringLiteral("Total Amount")
-                             << QStringLiteral("Total time elapsed")
-                             << QStringLiteral("Total Amount")
+    QTest::newRow("English") << 1
                              << QStringList{QStringLiteral("Total Amount 21-12-1996"), QString(),
                                             QStringLiteral("Total time elapsed: 09:05.03"),
                                             QStringLiteral("Total Amount: 123.45")};
 }
 
 void TestTotals::printWritesTheWindowsTexts() {
-    QFETCH(QString, caption);
-    QFETCH(QString, timeHeading);
-    QFETCH(QString, amountHeading);
+    QFETCH(int, language);
     QFETCH(QStringList, expected);
     if (!havePdfToText())
         QSKIP("pdftotext (Debian package poppler-utils) is needed to read the printed PDF");
     TestApp app;
     app.start();
     TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
-    if (!caption.isEmpty()) {
-        app.form1().Language = 1;
-        w.setWindowTitle(caption);
-        w.HeaderControl1->setPanelText(0, timeHeading);
-        w.HeaderControl1->setPanelText(1, amountHeading);
-    }
+    app.form1().Language = language;
+    app.form1().ApplyLanguage();
     app.form1().StatusBar2->setPanelText(1, QStringLiteral("21-12-1996"));
     MeterState& meter = app.form1().meter;
     meter.TotalHours = 9;
@@ -360,6 +395,54 @@ void TestTotals::failedPrintShowsTheErrorThenPrintWorks() {
     QCOMPARE(lines.first(), w.windowTitle() + QStringLiteral(" 02-03-1998"));
     QCOMPARE(lines.last(), w.HeaderControl1->panelText(1) + QStringLiteral(": 7.00"));
     w.close();
+}
+
+void TestTotals::printerFailingMidwayStopsThere_data() {
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<bool>("failAtEnd");
+    QTest::addColumn<int>("written");
+    QTest::newRow("first line") << 0 << false << 0;
+    QTest::newRow("blank line") << 1 << false << 1;
+    QTest::newRow("last line") << 3 << false << 3;
+    QTest::newRow("closing the job") << -1 << true << 4;
+}
+
+// A refused line ends the print there; the job is closed before the error box comes up, the
+// window stays open and the next print writes all four lines.
+void TestTotals::printerFailingMidwayStopsThere() {
+    QFETCH(int, failAt);
+    QFETCH(bool, failAtEnd);
+    QFETCH(int, written);
+    TestApp app;
+    app.start();
+    app.form1().StatusBar2->setPanelText(1, QStringLiteral("02-03-1998"));
+    app.form1().meter.DisplayedTotal = 7.0f;
+    FakePrinting printer;
+    JobWatchingMessages messages(printer);
+    const Services services{app.t.clock,  app.t.carrier, app.t.programs, messages,
+                            app.t.modals, app.t.title,   printer};
+    TKronerIaltForm1 w(app.forms(), services);
+    w.show();
+    w.FormActivate();
+    const QStringList all{QStringLiteral("Beløb ialt 02-03-1998"), QStringLiteral(" "),
+                          QStringLiteral("Tid brugt ialt: 00:00.00"),
+                          QStringLiteral("Beløb ialt: 7.00")};
+
+    printer.failAt = failAt;
+    printer.failAtEnd = failAtEnd;
+    w.Button2Click();
+    QCOMPARE(printer.lines, all.mid(0, written));
+    QCOMPARE(messages.boxes, QStringList{QStringLiteral("Error|Udskrivningen mislykkedes")});
+    QCOMPARE(messages.openAtBox, QList<bool>{false});
+    QVERIFY(w.isVisible());
+    QCOMPARE(printer.font.pointSize(), 8);
+
+    printer.failAt = -1;
+    printer.failAtEnd = false;
+    w.Button2Click();
+    QCOMPARE(printer.lines, all);
+    QCOMPARE(messages.boxes.size(), 1);
+    QVERIFY(!printer.jobOpen);
 }
 
 QTEST_MAIN(TestTotals)
