@@ -14,10 +14,6 @@
 
 namespace taksivo {
 
-namespace {
-constexpr double SecondsPerMinute = 60.0;
-}
-
 float TForm1::startPrice() const {
     return toSingle(decimalNumber(StartPriceText));
 }
@@ -55,8 +51,7 @@ void TForm1::Button2Click() {
             meter.DisplayedTotal =
                 toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
         }
-        meter.SessionAmount = toSingle(double(meter.SessionAmount) +
-                                       double(CurrentMinutePrice) * (1.0 / SecondsPerMinute));
+        meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, 1);
         return;
     }
     EnableConfigMenus(true);
@@ -81,9 +76,8 @@ void TForm1::ToggleAutoSession() {
         if (!meter.SessionPaused)
             meter.SessionAmount = startPrice();
         DelaySeconds = LoadedDelaySeconds;
-        meter.SessionAmount = toSingle(double(meter.SessionAmount) +
-                                       double(CurrentMinutePrice) * (1.0 / SecondsPerMinute) *
-                                           double(LoadedDelaySeconds));
+        // The delay stands for the call time before the carrier came on: charged, not counted.
+        meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, LoadedDelaySeconds);
         meter.DisplayedTotal = toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
         return;
     }

@@ -19,8 +19,6 @@ namespace taksivo {
 
 namespace {
 constexpr int ElapsedTextLength = 20;
-constexpr double SecondsPerMinute = 60.0;
-
 } // namespace
 
 QString TForm1::clockFormat() {
@@ -70,8 +68,7 @@ void TForm1::Timer1Timer() {
         return;
     }
 
-    meter.SessionAmount = toSingle(double(meter.SessionAmount) +
-                                   double(CurrentMinutePrice) * (1.0 / SecondsPerMinute));
+    meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, 1);
     m_forms.KronerIaltForm->FormActivate();
     m_forms.KronerIaltForm1->FormActivate();
     carryTime(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);

@@ -1,11 +1,17 @@
 #include "meter/core/meterstate.h"
 
+#include "platform/text.h"
+
 #include <limits>
 
 namespace taksivo {
 
 namespace {
 constexpr std::uint16_t CounterMax = std::numeric_limits<std::uint16_t>::max();
+}
+
+float charged(float amount, float minutePrice, double seconds) {
+    return toSingle(double(amount) + double(minutePrice) * (1.0 / 60.0) * seconds);
 }
 
 void carryTime(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds) {

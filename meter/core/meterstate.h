@@ -31,6 +31,10 @@ struct MeterState {
     QString ClockMinute;
 };
 
+// The amount after `seconds` of online time at `minutePrice`: computed in double, stored as
+// single precision.
+float charged(float amount, float minutePrice, double seconds);
+
 // Carries a seconds or minutes counter that has reached exactly 60 into the next unit. No
 // counter wraps: at 65535 hours the time stays at 65535:59.59, and 65535 minutes stay.
 void carryTime(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds);
