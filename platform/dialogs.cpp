@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace taksivo {
 
@@ -30,6 +32,12 @@ void DesktopMessageBoxes::beep() {
 
 void DesktopModalRunner::showModal(QDialog& dialog) {
     dialog.exec();
+}
+
+void centreOnScreen(QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window.move(screen->availableGeometry().center() - window.rect().center());
 }
 
 } // namespace taksivo

@@ -46,6 +46,9 @@ public:
     void showModal(QDialog& dialog) override;
 };
 
+// Places a window in the middle of its screen's free area.
+void centreOnScreen(QWidget& window);
+
 // Wraps a handler for a signal connection: an Error raised inside it stops the handler and
 // is shown in the general error box; it never reaches the event loop.
 template <class Handler> auto guarded(MessageBoxes& boxes, Handler handler) {

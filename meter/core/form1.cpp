@@ -29,8 +29,6 @@
 
 namespace taksivo {
 
-namespace {} // namespace
-
 TForm1::TForm1(Forms& forms, const Services& services, const QString& programPath)
     : m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -5,23 +5,11 @@
 #include "platform/fonts.h"
 #include "platform/text.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace taksivo {
-
-namespace {
-void centreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
-} // namespace
 
 TTidBrugtForm::TTidBrugtForm(Forms& forms, const Services& services, QWidget* parent)
     : QDialog(parent), m_forms(forms), m_services(services) {

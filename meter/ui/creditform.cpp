@@ -1,36 +1,19 @@
 #include "meter/ui/creditform.h"
 
+#include "meter/ui/pictures.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
-
-// The pictures are compiled into the meter's static library; referring to them keeps them
-// linked into the program.
-static void initPictures() {
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace taksivo {
 
-namespace {
-void centreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
-} // namespace
-
 TCreditForm::TCreditForm(Forms& forms, const Services& services, QWidget* parent)
     : QDialog(parent), m_forms(forms), m_services(services) {
-    initPictures();
+    loadPictures();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Credits"));
     setFixedSize(319, 199);

@@ -9,12 +9,10 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -31,13 +29,6 @@ QString dayMonthYearText(int day, int month, int year) {
            twoDigitText(year);
 }
 
-void centreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
 } // namespace
 
 TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)

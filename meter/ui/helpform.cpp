@@ -6,23 +6,13 @@
 #include "platform/inifile.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace taksivo {
 
 namespace {
-void centreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
-
 bool readWholeFile(const QString& path, QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -6,22 +6,10 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace taksivo {
-
-namespace {
-void centreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
-} // namespace
 
 TInfoForm::TInfoForm(Forms& forms, const Services& services, QWidget* parent)
     : QDialog(parent), m_forms(forms), m_services(services) {

@@ -8,9 +8,7 @@
 #include "platform/widgets/panelrow.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace taksivo {
@@ -19,13 +17,6 @@ namespace {
 // The figures are cut to what the old panels held.
 constexpr int FigureLength = 20;
 
-void centreOnScreen(QWidget& window) {
-    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
-}
 } // namespace
 
 TKronerIaltForm::TKronerIaltForm(Forms& forms, const Services& services, QWidget* parent)

@@ -1,24 +1,18 @@
 #include "meter/ui/splashform.h"
+#include "meter/ui/pictures.h"
+#include "platform/dialogs.h"
 
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPixmap>
-#include <QScreen>
-
-// The pictures are compiled into the meter's static library; referring to them keeps them
-// linked into the program.
-static void initPictures() {
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace taksivo {
 
 TSplashForm::TSplashForm(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    initPictures();
+    loadPictures();
     setFixedSize(276, 212);
 
     Panel1 = new QFrame(this);
@@ -37,10 +31,7 @@ TSplashForm::TSplashForm(QWidget* parent)
 }
 
 void TSplashForm::showAndPaint() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
+    centreOnScreen(*this);
     show();
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
