@@ -2,12 +2,7 @@
 // Started by bench_startup with a program directory that holds a settings file.
 #include "meter/core/form1.h"
 #include "meter/meterapp.h"
-#include "platform/carrier.h"
-#include "platform/clock.h"
-#include "platform/dialogs.h"
-#include "platform/printing.h"
-#include "platform/programstart.h"
-#include "platform/programtitle.h"
+#include "platform/desktopservices.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,16 +11,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    taksivo::SystemClock clock;
-    taksivo::SerialCarrierLine carrier;
-    taksivo::DetachedProgramStarter programs;
-    taksivo::DesktopMessageBoxes messages;
-    taksivo::DesktopModalRunner modals;
-    taksivo::DesktopProgramTitle title;
-    taksivo::QtPrinting printing;
-    const taksivo::Services services{clock, carrier, programs, messages, modals, title, printing};
-    taksivo::MeterApp meter(services, QString::fromLocal8Bit(argv[1]) + QStringLiteral("/taksivo"));
-    title.attach(&meter.form1());
+    taksivo::DesktopServices desktop;
+    taksivo::MeterApp meter(desktop.services(),
+                            QString::fromLocal8Bit(argv[1]) + QStringLiteral("/taksivo"));
+    desktop.title().attach(&meter.form1());
     meter.form1().show();
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/carrier.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/printing.h"
+#include "platform/programstart.h"
+#include "platform/programtitle.h"
+#include "platform/services.h"
+
+namespace taksivo {
+
+// The real platform services of the desktop, owned in one place for the program's lifetime.
+class DesktopServices {
+public:
+    const Services& services() const { return m_services; }
+    DesktopProgramTitle& title() { return m_title; }
+
+private:
+    SystemClock m_clock;
+    SerialCarrierLine m_carrier;
+    DetachedProgramStarter m_programs;
+    DesktopMessageBoxes m_messages;
+    DesktopModalRunner m_modals;
+    DesktopProgramTitle m_title;
+    QtPrinting m_printing;
+    const Services m_services{m_clock,  m_carrier, m_programs, m_messages,
+                              m_modals, m_title,   m_printing};
+};
+
+} // namespace taksivo
