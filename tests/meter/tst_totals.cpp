@@ -308,8 +308,8 @@ void TestTotals::printWritesTheWindowsTexts_data() {
 void TestTotals::printWritesTheWindowsTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, expected);
-    if (!havePdfToText())
-        QSKIP("pdftotext (Debian package poppler-utils) is needed to read the printed PDF");
+    QVERIFY2(havePdfToText(), "pdftotext (Debian package poppler-utils; scripts/install-deps "
+                              "--tests) reads the printed PDF");
     TestApp app;
     app.start();
     TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
@@ -366,8 +366,8 @@ void TestTotals::failedPrintShowsTheErrorThenPrintWorks_data() {
 void TestTotals::failedPrintShowsTheErrorThenPrintWorks() {
     QFETCH(int, language);
     QFETCH(QString, message);
-    if (!havePdfToText())
-        QSKIP("pdftotext (Debian package poppler-utils) is needed to read the printed PDF");
+    QVERIFY2(havePdfToText(), "pdftotext (Debian package poppler-utils; scripts/install-deps "
+                              "--tests) reads the printed PDF");
     TestApp app;
     app.start();
     app.form1().Language = language;

@@ -93,8 +93,9 @@ private:
 
 void TestPrinting::initTestCase() {
     QVERIFY(m_dir.isValid());
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext (Debian package poppler-utils) is needed to read the printed PDF");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext (Debian package poppler-utils; scripts/install-deps --tests) reads the "
+             "printed PDF");
 }
 
 void TestPrinting::linesComeOutInOrder() {
