@@ -7,7 +7,7 @@
 namespace taksivo {
 
 // An error raised inside a handler. It stops that handler; the slot that ran the handler
-// catches it and shows it in the program's general error box (see guard() in dialogs.h).
+// catches it and shows it in the program's general error box (see guarded() in dialogs.h).
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message)

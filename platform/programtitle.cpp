@@ -8,14 +8,12 @@ namespace taksivo {
 
 DesktopProgramTitle::DesktopProgramTitle() = default;
 
-DesktopProgramTitle::~DesktopProgramTitle() {
-    delete m_tray;
-}
+DesktopProgramTitle::~DesktopProgramTitle() = default;
 
 void DesktopProgramTitle::attach(QWidget* window) {
     m_window = window;
     if (!m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(QApplication::windowIcon());
+        m_tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
         m_tray->show();
     }
     setTitle(m_title);

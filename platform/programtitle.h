@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QSystemTrayIcon;
 class QWidget;
 
@@ -30,7 +32,7 @@ public:
 private:
     QString m_title;
     QPointer<QWidget> m_window;
-    QSystemTrayIcon* m_tray = nullptr;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
 };
 
 } // namespace taksivo

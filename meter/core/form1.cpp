@@ -5,7 +5,6 @@
 #include "meter/settings/bossselectionform.h"
 #include "meter/settings/providerprofile.h"
 #include "meter/ui/infoform.h"
-#include "meter/ui/navneform.h"
 #include "meter/ui/splashform.h"
 #include "meter/ui/startform.h"
 #include "platform/dialogs.h"
@@ -174,8 +173,7 @@ void TForm1::FormActivate() {
     PopupMenu2Popup();
 
     if (ProviderName == NoProvider) {
-        setup.TabControl1->setCurrentIndex(0);
-        setup.TabControl1Change();
+        setup.selectTab(0);
         m_services.modals.showModal(setup);
     }
 

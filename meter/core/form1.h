@@ -96,6 +96,8 @@ public:
     TariffPeriods tariffPeriods() const;
     // The money text of SessionAmount in the program title.
     void showAmountTitle();
+    // The open settings file; raises an Error once it has been released at close.
+    IniFile& settingsFile() const;
     const Services& services() const { return m_services; }
     Forms& forms() const { return m_forms; }
 

@@ -106,7 +106,8 @@ void TForm1::Auto1Click() {
     Auto->setChecked(automatic);
     Auto1->setChecked(automatic);
     m_services.title.setTitle(modeTitle());
-    setup.TabControl1->setCurrentIndex(0);
+    // The page follows the tab: this can run inside the open dialog (the mouse-lock warning).
+    setup.selectTab(0);
     SaveSettings();
 }
 

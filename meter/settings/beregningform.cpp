@@ -5,6 +5,7 @@
 #include "meter/core/form1.h"
 #include "meter/settings/bossselectionform.h"
 #include "meter/settings/providerprofile.h"
+#include "meter/ui/languagetexts.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/inifile.h"
@@ -29,9 +30,6 @@
 namespace taksivo {
 
 namespace {
-
-constexpr int PriceTextLength = 8;
-
 QFrame* nestedPanel(QWidget* parent, bool bevel) {
     auto* panel = new QFrame(parent);
     if (bevel) {
@@ -109,14 +107,6 @@ QStringList limitItems() {
     for (int amount = 5; amount <= 200; amount += 5)
         items.append(QString::number(amount));
     return items;
-}
-
-const QStringList& danishWeekdays() {
-    static const QStringList days{QStringLiteral("Søndag"),  QStringLiteral("Mandag"),
-                                  QStringLiteral("Tirsdag"), QStringLiteral("Onsdag"),
-                                  QStringLiteral("Torsdag"), QStringLiteral("Fredag"),
-                                  QStringLiteral("Lørdag")};
-    return days;
 }
 
 bool isTextInput(const QObject* object) {
@@ -254,7 +244,7 @@ void TBeregningForm::buildEventsTab() {
     };
 
     CheckBox1 = checkBox(GroupBox9, QString(), 7, 34, 16, 17);
-    ComboBox2 = fixedList(GroupBox9, danishWeekdays(), 24, 32, 81);
+    ComboBox2 = fixedList(GroupBox9, danishTexts().weekdays, 24, 32, 81);
     m_periodRows[0] = row(32, CheckBox1, ComboBox2);
     ComboBox9 = m_periodRows[0].fromHour;
     ComboBox10 = m_periodRows[0].fromMinute;
@@ -263,7 +253,7 @@ void TBeregningForm::buildEventsTab() {
     ComboBox13 = m_periodRows[0].price;
 
     CheckBox2 = checkBox(GroupBox9, QString(), 7, 58, 16, 17);
-    ComboBox3 = fixedList(GroupBox9, danishWeekdays(), 24, 56, 81);
+    ComboBox3 = fixedList(GroupBox9, danishTexts().weekdays, 24, 56, 81);
     m_periodRows[1] = row(56, CheckBox2, ComboBox3);
     ComboBox4 = m_periodRows[1].fromHour;
     ComboBox5 = m_periodRows[1].fromMinute;
@@ -576,9 +566,13 @@ void TBeregningForm::done(int result) {
     QDialog::done(result);
 }
 
-void TBeregningForm::FormClose() {
-    TabControl1->setCurrentIndex(0);
+void TBeregningForm::selectTab(int tab) {
+    TabControl1->setCurrentIndex(tab);
     TabControl1Change();
+}
+
+void TBeregningForm::FormClose() {
+    selectTab(0);
     m_forms.Form1->LoadSettings();
 }
 
@@ -609,8 +603,8 @@ void TBeregningForm::Button2Click() {
     main.UpdateTitleAndStatus();
     if (named && !ProviderKnown && main.ProviderName != NoProvider) {
         const int entry = main.ProviderCount + 1;
-        main.SettingsFile->writeString(QStringLiteral("AlleBoss"), QString::number(entry),
-                                       main.ProviderName);
+        main.settingsFile().writeString(QStringLiteral("AlleBoss"), QString::number(entry),
+                                        main.ProviderName);
         main.ProviderCount = entry;
         m_forms.BossSelectionForm->ListBox1->addItem(main.ProviderName);
     }

@@ -38,6 +38,8 @@ public:
     void FormActivate();
     void FormClose();
     void TabControl1Change();
+    // Selects a tab and shows its page, as the user's pick of the tab would.
+    void selectTab(int tab);
     void Button2Click(); // "Luk": take the fields over, save, reload, close
     void Button4Click(); // "Fortryd": close, which reloads
     // The key filter: `key` becomes the bell character (7) when it may not be typed into

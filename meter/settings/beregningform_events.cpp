@@ -4,6 +4,7 @@
 
 #include "meter/core/form1.h"
 #include "meter/settings/providerprofile.h"
+#include "meter/ui/languagetexts.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 
@@ -16,8 +17,6 @@
 namespace taksivo {
 
 namespace {
-constexpr int PriceTextLength = 8;
-
 // Hours run 1 to 24; midnight is shown as "00".
 QString hourText(int hour) {
     return hour == 24 ? QStringLiteral("00") : QString::number(hour);
@@ -81,16 +80,13 @@ void TBeregningForm::UpdateControlStates() {
 }
 
 void TBeregningForm::DayFromName(const QString& name, int& weekday) {
-    static const char* const names[7][2] = {{"Søndag", "Sunday"},    {"Mandag", "Monday"},
-                                            {"Tirsdag", "Tuesday"},  {"Onsdag", "Wednesday"},
-                                            {"Torsdag", "Thursday"}, {"Fredag", "Friday"},
-                                            {"Lørdag", "Saturday"}};
-    for (int day = 0; day < 7; ++day)
-        for (const char* candidate : names[day])
-            if (name == QString::fromUtf8(candidate)) {
-                weekday = day + 1;
-                return;
-            }
+    for (const LanguageTexts* texts : {&danishTexts(), &englishTexts()}) {
+        const qsizetype day = texts->weekdays.indexOf(name);
+        if (day >= 0) {
+            weekday = int(day) + 1;
+            return;
+        }
+    }
 }
 
 void TBeregningForm::CheckBox1Click() {

@@ -18,8 +18,6 @@
 namespace taksivo {
 
 namespace {
-constexpr int PriceTextLength = 8;
-
 // Whether an entry of the provider list names the same settings section as `name`
 // (sections ignore letter case).
 bool listedSection(const QListWidget& list, const QString& name) {
@@ -40,7 +38,7 @@ void TBeregningForm::Edit1Change() {
     if (!typed.isEmpty() && listedSection(*m_forms.BossSelectionForm->ListBox1, typed))
         main.ProviderName = typed;
     else
-        main.ProviderName = storedProviderName(*main.SettingsFile);
+        main.ProviderName = storedProviderName(main.settingsFile());
     main.LoadSettings();
 }
 

@@ -72,7 +72,7 @@ void TBossSelectionForm::showEvent(QShowEvent* event) {
 }
 
 void TBossSelectionForm::FormActivate() {
-    IniFile& file = *m_forms.Form1->SettingsFile;
+    IniFile& file = m_forms.Form1->settingsFile();
     ListBox1->clear();
     // The list ends at the first number without an entry.
     for (int n = 1;; ++n) {

@@ -6,6 +6,7 @@
 #include "meter/settings/providerprofile.h"
 #include "meter/ui/datoform.h"
 #include "meter/ui/navneform.h"
+#include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
@@ -22,8 +23,14 @@ const QString Boss = QStringLiteral("Boss");
 const QString Sprog = QStringLiteral("Sprog");
 } // namespace
 
+IniFile& TForm1::settingsFile() const {
+    if (!SettingsFile)
+        throw Error(QStringLiteral("The settings file is closed"));
+    return *SettingsFile;
+}
+
 void TForm1::LoadSettings() {
-    IniFile& file = *SettingsFile;
+    IniFile& file = settingsFile();
     Language = file.readInteger(Sprog, QStringLiteral("sprog"), 0);
     ProviderCount = file.readInteger(Boss, QStringLiteral("alle"), 0);
     applyProfile(readProviderProfile(file, ProviderName));

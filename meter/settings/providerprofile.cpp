@@ -5,10 +5,6 @@
 
 namespace taksivo {
 
-namespace {
-constexpr int PriceTextLength = 8;
-} // namespace
-
 float readAmount(IniFile& file, const QString& section, const QString& key, float def) {
     const QString text = file.readString(section, key, moneyText(def));
     return toSingle(decimalNumber(text.left(PriceTextLength)));

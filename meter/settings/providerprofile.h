@@ -11,8 +11,10 @@ namespace taksivo {
 class IniFile;
 
 inline const QString NoProvider = QStringLiteral("Ingen/None");
-// Provider and currency names are cut to this many characters.
+// Provider and currency names are cut to this many characters, price texts and the limit to
+// PriceTextLength.
 inline constexpr int NameLength = 20;
+inline constexpr int PriceTextLength = 8;
 
 // The stored settings of one provider: one section of the settings file named after the
 // provider. Fields carry the names of their keys; the three periods stand for the keys

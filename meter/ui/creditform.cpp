@@ -11,8 +11,8 @@
 
 namespace taksivo {
 
-TCreditForm::TCreditForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+TCreditForm::TCreditForm(Forms&, const Services& services, QWidget* parent)
+    : QDialog(parent), m_services(services) {
     loadPictures();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Credits"));

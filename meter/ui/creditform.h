@@ -27,7 +27,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Forms& m_forms;
     const Services& m_services;
 };
 

@@ -1,7 +1,6 @@
 // The main window's menus, its two layouts and the commands that open the other windows.
 #include "meter/core/form1.h"
 
-#include "meter/core/tidbrugtform.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/datoform.h"
 #include "meter/ui/helpform.h"
@@ -9,7 +8,6 @@
 #include "meter/ui/omform.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
-#include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 
 #include <QAction>
@@ -235,8 +233,7 @@ void TForm1::BeregningClick() {
 
 void TForm1::openSetupOnTab(int tab) {
     TBeregningForm& setup = *m_forms.BeregningForm;
-    setup.TabControl1->setCurrentIndex(tab);
-    setup.TabControl1Change();
+    setup.selectTab(tab);
     m_services.modals.showModal(setup);
 }
 

@@ -62,11 +62,8 @@ void THelpForm::FormActivate() {
     const QString file = danish ? QStringLiteral("dansk.hjp") : QStringLiteral("english.hjp");
     setWindowTitle(danish ? QStringLiteral("Hjælp") : QStringLiteral("Help"));
 
-    QString dir = form1.ProgramDir;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('\\')))
-        dir += QLatin1Char('/');
     QByteArray bytes;
-    if (!readWholeFile(dir + file, bytes)) {
+    if (!readWholeFile(form1.ProgramDir + file, bytes)) {
         const QString lead = danish ? QStringLiteral("Kunne ikke finde filen: ")
                                     : QStringLiteral("Could not find the file: ");
         m_services.messages.information(this, lead + QLatin1Char('"') + file + QLatin1Char('"'));

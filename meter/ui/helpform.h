@@ -3,7 +3,6 @@
 #include "meter/forms.h"
 #include "platform/services.h"
 
-#include <QByteArray>
 #include <QDialog>
 #include <QStringList>
 

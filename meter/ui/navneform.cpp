@@ -9,8 +9,8 @@
 
 namespace taksivo {
 
-TNavneForm::TNavneForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+TNavneForm::TNavneForm(Forms&, const Services& services, QWidget* parent)
+    : QDialog(parent), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Program navne"));

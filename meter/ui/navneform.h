@@ -28,7 +28,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Forms& m_forms;
     const Services& m_services;
 };
 

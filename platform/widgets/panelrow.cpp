@@ -21,10 +21,7 @@ void PanelRow::setShrinkToFit(bool shrink) {
 
 void PanelRow::setPanels(const QVector<Panel>& panels) {
     m_panels = panels;
-    while (m_texts.size() < m_panels.size())
-        m_texts.append(QString());
-    while (m_texts.size() > m_panels.size())
-        m_texts.removeLast();
+    m_texts.resize(m_panels.size());
     update();
 }
 
