@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    taksivo::setUpApplication();
     taksivo::DesktopServices desktop;
     taksivo::MeterApp meter(desktop.services(),
                             QString::fromLocal8Bit(argv[1]) + QStringLiteral("/taksivo"));

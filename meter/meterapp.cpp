@@ -11,11 +11,21 @@
 #include "meter/ui/kronerialtform.h"
 #include "meter/ui/navneform.h"
 #include "meter/ui/omform.h"
+#include "meter/ui/pictures.h"
 #include "meter/ui/splashform.h"
 #include "meter/ui/startform.h"
 #include "platform/programtitle.h"
 
+#include <QApplication>
+#include <QIcon>
+
 namespace taksivo {
+
+void setUpApplication() {
+    QApplication::setApplicationName(QStringLiteral("taksivo"));
+    loadPictures();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/taksivo.png")));
+}
 
 namespace {
 template <class Window>

@@ -11,6 +11,10 @@
 
 namespace taksivo {
 
+// The application's name and icon, set once before the meter is built. No display name: the
+// desktop would append it to every window caption.
+void setUpApplication();
+
 // Creates every window of the meter once, in the order the start-up requires, and owns them
 // until the program ends.
 class MeterApp {

@@ -55,7 +55,6 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
     Panel1 = new QWidget(this);
-    Panel1->setFixedSize(401, 108);
     setCentralWidget(Panel1);
 
     Image1 = new QLabel(Panel1);
@@ -115,6 +114,8 @@ void TForm1::buildControls() {
     Button1->setGeometry(200, 16, 38, 25);
     Button1->setFont(sansFont(11));
     Button1->hide();
+
+    fitPanel(false);
 
     on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
     on(Button1, &QPushButton::clicked, [this] { Button2Click(); });

@@ -189,6 +189,8 @@ private:
     // The provider's own minute price: as stored, or as being edited in the setup dialog.
     float providerMinutePrice() const;
     void setPanicEnabled(bool enable);
+    // Sizes the client area for the layout, and for the Start button in the large display.
+    void fitPanel(bool large);
     void openSetupOnTab(int tab);
     static QString clockFormat();
     void setStartCaptions(const QString& caption, bool enabled);

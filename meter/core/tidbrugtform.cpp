@@ -56,10 +56,12 @@ void TTidBrugtForm::done(int result) {
 }
 
 void TTidBrugtForm::showEvent(QShowEvent* event) {
-    centreOnScreen(*this);
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
+    // The desktop's own show events (a restore, say) leave the window where the user put it.
+    if (event->spontaneous())
+        return;
+    centreOnScreen(*this);
+    FormActivate();
 }
 
 } // namespace taksivo

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace taksivo {
 
@@ -39,8 +40,9 @@ void TCreditForm::Button1Click() {
 }
 
 void TCreditForm::showEvent(QShowEvent* event) {
-    centreOnScreen(*this);
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(*this);
 }
 
 } // namespace taksivo

@@ -151,6 +151,13 @@ void TForm1::Calendar1Change() {
                ProviderName);
 }
 
+void TForm1::fitPanel(bool large) {
+    if (large)
+        Panel1->setFixedSize(Button2->isHidden() ? LargeNarrowWidth : LargeWidth, LargeHeight);
+    else
+        Panel1->setFixedSize(NormalWidth, NormalHeight);
+}
+
 void TForm1::ApplyDisplayMode() {
     const bool large = m_forms.BeregningForm->CheckBox8->isChecked();
     Display->setChecked(large);
@@ -161,10 +168,7 @@ void TForm1::ApplyDisplayMode() {
     HeaderControl1->setVisible(!large);
     StatusBar1->setVisible(!large);
     Image1->setVisible(!large);
-    if (large)
-        Panel1->setFixedSize(Button2->isHidden() ? LargeNarrowWidth : LargeWidth, LargeHeight);
-    else
-        Panel1->setFixedSize(NormalWidth, NormalHeight);
+    fitPanel(large);
     for (QMenu* menu : {Fil, status, konf, Panik, Om})
         menu->menuAction()->setVisible(!large);
     // With all of its items hidden the bar itself goes, so that the figures get the room.
@@ -198,8 +202,7 @@ void TForm1::EnableConfigMenus(bool enable) {
 
 void TForm1::SkjulStartClick() {
     Button2->setVisible(Button2->isHidden());
-    if (m_forms.BeregningForm->CheckBox8->isChecked())
-        Panel1->setFixedSize(Button2->isHidden() ? LargeNarrowWidth : LargeWidth, LargeHeight);
+    fitPanel(m_forms.BeregningForm->CheckBox8->isChecked());
     PopupMenu1Popup();
     SaveSettings();
 }

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace taksivo {
 
@@ -67,8 +68,9 @@ void TInfoForm::closeWithAnswer(std::uint8_t answer) {
 }
 
 void TInfoForm::showEvent(QShowEvent* event) {
-    centreOnScreen(*this);
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(*this);
     m_lastFocus->setFocus(Qt::OtherFocusReason);
 }
 

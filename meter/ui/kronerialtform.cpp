@@ -62,10 +62,12 @@ void TKronerIaltForm::Button1Click() {
 }
 
 void TKronerIaltForm::showEvent(QShowEvent* event) {
-    centreOnScreen(*this);
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormActivate();
+    // The desktop's own show events (a restore, say) leave the window where the user put it.
+    if (event->spontaneous())
+        return;
+    centreOnScreen(*this);
+    FormActivate();
 }
 
 TKronerIaltForm1::TKronerIaltForm1(Forms& forms, const Services& services, QWidget* parent)
