@@ -30,12 +30,6 @@ using namespace taksivo::test;
 
 namespace {
 
-// A listed current provider that starts nothing at start-up.
-QByteArray tele(const QByteArray& keys = {}) {
-    return "[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n" +
-           keys;
-}
-
 // The program started with `ini`, and its setup dialog opened.
 struct Setup {
     explicit Setup(const QByteArray& ini = tele(), bool open = true) : app(ini) {
@@ -142,6 +136,7 @@ private slots:
     void tabPages_data();
     void tabPages();
     void modemThenLanguage();
+    void automaticModeShowsTheFirstPage();
     void cancelReloads_data();
     void cancelReloads();
     void enterRunsCloseOnlyWhileEnabled();
@@ -862,6 +857,24 @@ void TestBeregningForm::tabPages() {
     for (const QWidget* panel : {s.Panel1, s.Panel2, s.Panel3, s.Panel4, s.Panel5})
         panels += panel->isHidden() ? '0' : '1';
     QCOMPARE(panels, shown);
+}
+
+// "Automatisk" selects the first tab; when it runs inside the open dialog, the page follows.
+void TestBeregningForm::automaticModeShowsTheFirstPage() {
+    Setup t;
+    TBeregningForm& s = t.s;
+    const auto shownPanels = [&s] {
+        QString panels;
+        for (const QWidget* panel : {s.Panel1, s.Panel2, s.Panel3, s.Panel4, s.Panel5})
+            panels += panel->isVisibleTo(&s) ? '1' : '0';
+        return panels;
+    };
+    const QString firstPage = shownPanels();
+    QTest::mouseClick(s.TabControl1, Qt::LeftButton, {}, s.TabControl1->tabRect(3).center());
+    QVERIFY(shownPanels() != firstPage);
+    t.f.Auto1Click();
+    QCOMPARE(s.TabControl1->currentIndex(), 0);
+    QCOMPARE(shownPanels(), firstPage);
 }
 
 void TestBeregningForm::modemThenLanguage() {

@@ -27,10 +27,6 @@ using namespace taksivo;
 using namespace taksivo::test;
 
 namespace {
-QByteArray tele(const QByteArray& keys = {}) {
-    return "[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\n" + keys;
-}
-
 QList<QAction*> topLevelItems(TForm1& f) {
     return {f.Fil->menuAction(), f.status->menuAction(), f.konf->menuAction(),
             f.Panik->menuAction(), f.Om->menuAction()};
@@ -119,8 +115,8 @@ void TestMainWindow::layoutSizes() {
     QFETCH(bool, large);
     QFETCH(bool, startShown);
     QFETCH(QSize, client);
-    TestApp app(tele("radio7=" + QByteArray(large ? "1" : "0") +
-                     "\r\nstartbutton=" + QByteArray(startShown ? "1" : "0") + "\r\n"));
+    TestApp app(unlistedTele("radio7=" + QByteArray(large ? "1" : "0") +
+                             "\r\nstartbutton=" + QByteArray(startShown ? "1" : "0") + "\r\n"));
     app.start();
     TForm1& f = app.form1();
     f.show();
@@ -143,7 +139,7 @@ void TestMainWindow::layoutSizes() {
 }
 
 void TestMainWindow::layoutSwitchesBack() {
-    TestApp app(tele());
+    TestApp app(unlistedTele());
     app.start();
     TForm1& f = app.form1();
     f.show();
@@ -165,7 +161,7 @@ void TestMainWindow::layoutSwitchesBack() {
 }
 
 void TestMainWindow::configMenusDuringSession() {
-    TestApp app(tele());
+    TestApp app(unlistedTele());
     app.start();
     TForm1& f = app.form1();
     const QList<QAction*> greyed{
@@ -202,7 +198,7 @@ void TestMainWindow::configMenusDuringSession() {
 }
 
 void TestMainWindow::twinsKeepTheSameState() {
-    TestApp app(tele("[Sprog]\r\nsprog=1\r\n"));
+    TestApp app(unlistedTele("[Sprog]\r\nsprog=1\r\n"));
     app.start();
     TForm1& f = app.form1();
     const QList<QPair<QAction*, QAction*>> twins{{f.Skiftudbyder, f.Skiftudbyder1},
@@ -247,8 +243,8 @@ void TestMainWindow::hideShowCaption() {
     QFETCH(QByteArray, language);
     QFETCH(bool, shown);
     QFETCH(QString, caption);
-    TestApp app(tele("startbutton=" + QByteArray(shown ? "1" : "0") +
-                     "\r\n[Sprog]\r\nsprog=" + language + "\r\n"));
+    TestApp app(unlistedTele("startbutton=" + QByteArray(shown ? "1" : "0") +
+                             "\r\n[Sprog]\r\nsprog=" + language + "\r\n"));
     app.start();
     TForm1& f = app.form1();
     QCOMPARE(f.SkjulStartknap1->text(), caption);
@@ -261,7 +257,7 @@ void TestMainWindow::hideShowCaption() {
 void TestMainWindow::statusLineShowsDateAndProvider() {
     TestApp app;
     app.t.clock.set(1996, 12, 21, 10, 0);
-    TestApp english(tele("[Sprog]\r\nsprog=1\r\n"));
+    TestApp english(unlistedTele("[Sprog]\r\nsprog=1\r\n"));
     app.start();
     english.start();
     QCOMPARE(app.form1().StatusBar2->panelText(2), QStringLiteral("Udbyder: Ingen/None"));
@@ -270,7 +266,7 @@ void TestMainWindow::statusLineShowsDateAndProvider() {
 }
 
 void TestMainWindow::dateWindowFromStatusLine() {
-    TestApp app(tele());
+    TestApp app(unlistedTele());
     app.start();
     TForm1& f = app.form1();
     f.show();
@@ -282,7 +278,7 @@ void TestMainWindow::dateWindowFromStatusLine() {
 }
 
 void TestMainWindow::setupDialogFromMenuPausesTimer() {
-    TestApp app(tele("minute=0.50\r\ncheck4=1\r\n"));
+    TestApp app(unlistedTele("minute=0.50\r\ncheck4=1\r\n"));
     app.t.clock.set(1997, 1, 13, 12, 0);
     app.start();
     TForm1& f = app.form1();
@@ -307,7 +303,7 @@ void TestMainWindow::popupOpensSetupOnItsTab_data() {
 
 void TestMainWindow::popupOpensSetupOnItsTab() {
     QFETCH(int, tab);
-    TestApp app(tele());
+    TestApp app(unlistedTele());
     app.start();
     TForm1& f = app.form1();
     int shownTab = -1;
@@ -325,7 +321,7 @@ void TestMainWindow::popupOpensSetupOnItsTab() {
 }
 
 void TestMainWindow::noticeAtLimit() {
-    TestApp app(tele("start=0\r\nminute=0.60\r\ncheck3=1\r\nbesked=20\r\n"));
+    TestApp app(unlistedTele("start=0\r\nminute=0.60\r\ncheck3=1\r\nbesked=20\r\n"));
     app.start();
     TForm1& f = app.form1();
     QString label;
@@ -340,12 +336,12 @@ void TestMainWindow::noticeAtLimit() {
     QCOMPARE(label, QStringLiteral("Du har nu brugt for: 20.00 Kroner"));
     QCOMPARE(app.t.messages.beeps, 1);
     QCOMPARE(app.t.modals.shown().count(QStringLiteral("TTidBrugtForm")), 1);
-    QVERIFY(moneyText(f.meter.SessionAmount) > QStringLiteral("21.00"));
+    QVERIFY(f.meter.SessionAmount > 21.0f);
     QVERIFY(!f.meter.LimitNoticeShown);
 }
 
 void TestMainWindow::noticeNotWithStartPriceAboveRange() {
-    TestApp app(tele("start=25\r\nminute=0.60\r\ncheck3=1\r\nbesked=20\r\n"));
+    TestApp app(unlistedTele("start=25\r\nminute=0.60\r\ncheck3=1\r\nbesked=20\r\n"));
     app.start();
     app.form1().Button2Click();
     app.tick(200);
@@ -353,7 +349,7 @@ void TestMainWindow::noticeNotWithStartPriceAboveRange() {
 }
 
 void TestMainWindow::noticeRearmsOnlyAfterFreshSession() {
-    TestApp app(tele("start=0\r\nminute=60\r\ncheck3=1\r\nbesked=2\r\n"));
+    TestApp app(unlistedTele("start=0\r\nminute=60\r\ncheck3=1\r\nbesked=2\r\n"));
     app.start();
     TForm1& f = app.form1();
     const auto notices = [&] {
@@ -378,7 +374,7 @@ void TestMainWindow::noticeRearmsOnlyAfterFreshSession() {
 }
 
 void TestMainWindow::noticeOffComparesNothing() {
-    TestApp app(tele("start=0\r\nminute=60\r\ncheck3=0\r\nbesked=2\r\n"));
+    TestApp app(unlistedTele("start=0\r\nminute=60\r\ncheck3=0\r\nbesked=2\r\n"));
     app.start();
     app.form1().Button2Click();
     app.tick(3);
@@ -387,7 +383,8 @@ void TestMainWindow::noticeOffComparesNothing() {
 }
 
 void TestMainWindow::ticksGoOnWhileNoticeIsOpen() {
-    TestApp app(tele("start=0\r\nminute=60\r\ncheck3=1\r\nbesked=2\r\nradio1=1\r\nport=1\r\n"
+    TestApp app(
+        unlistedTele("start=0\r\nminute=60\r\ncheck3=1\r\nbesked=2\r\nradio1=1\r\nport=1\r\n"
                      "[Sprog]\r\nsprog=1\r\n"));
     app.start();
     TForm1& f = app.form1();
@@ -416,7 +413,7 @@ void TestMainWindow::ticksGoOnInsideRealModalLoop() {
     // With the desktop's modal loop, the timer keeps ticking while the notice that a tick
     // opened is on screen.
     DesktopModalRunner desktop;
-    TestApp app(tele("start=0\r\nminute=60\r\ncheck3=1\r\nbesked=2\r\n"), &desktop);
+    TestApp app(unlistedTele("start=0\r\nminute=60\r\ncheck3=1\r\nbesked=2\r\n"), &desktop);
     app.start();
     TForm1& f = app.form1();
     f.Button2Click();
@@ -438,7 +435,7 @@ void TestMainWindow::ticksGoOnInsideRealModalLoop() {
 }
 
 void TestMainWindow::totalsWindowsRefreshEveryTick() {
-    TestApp app(tele("start=0\r\nminute=0.60\r\ntotal=1.00\r\n"));
+    TestApp app(unlistedTele("start=0\r\nminute=0.60\r\ntotal=1.00\r\n"));
     app.start();
     TForm1& f = app.form1();
     TKronerIaltForm1& totals = *app.forms().KronerIaltForm1;
@@ -452,7 +449,7 @@ void TestMainWindow::totalsWindowsRefreshEveryTick() {
 }
 
 void TestMainWindow::endToEndManualSession() {
-    TestApp app(tele("start=0.12\r\nminute=0.60\r\n"));
+    TestApp app(unlistedTele("start=0.12\r\nminute=0.60\r\n"));
     TForm1& f = app.form1();
     app.t.clock.set(1997, 1, 13, 14, 5, 9);
     f.show();
@@ -543,7 +540,7 @@ void TestMainWindow::menusHoldEveryItem() {
     QFETCH(QByteArray, language);
     QFETCH(QString, menu);
     QFETCH(QStringList, expected);
-    TestApp app(tele("[Sprog]\r\nsprog=" + language + "\r\n"));
+    TestApp app(unlistedTele("[Sprog]\r\nsprog=" + language + "\r\n"));
     app.start();
     TForm1& f = app.form1();
     const QHash<QString, QMenu*> menus{{"Fil", f.Fil},
@@ -599,7 +596,7 @@ void TestMainWindow::menuItemsRunTheirHandlers_data() {
 void TestMainWindow::menuItemsRunTheirHandlers() {
     QFETCH(QString, item);
     QFETCH(QString, window);
-    TestApp app(tele());
+    TestApp app(unlistedTele());
     app.start();
     TForm1& f = app.form1();
     const QHash<QString, QAction*> items{{"Skiftudbyder", f.Skiftudbyder},
@@ -627,7 +624,7 @@ void TestMainWindow::menuItemsRunTheirHandlers() {
 // Exactly the configuration items go grey in both menus while a session runs, by hand or
 // by the carrier, and only the panic stop is grey between sessions.
 void TestMainWindow::sessionGreysExactlyTheConfigItems() {
-    TestApp app(tele("radio1=1\r\nport=1\r\n"));
+    TestApp app(unlistedTele("radio1=1\r\nport=1\r\n"));
     app.start();
     TForm1& f = app.form1();
     const QList<QAction*> all =
@@ -675,7 +672,7 @@ void TestMainWindow::popupOnRightClickAnywhere_data() {
 void TestMainWindow::popupOnRightClickAnywhere() {
     QFETCH(bool, large);
     QFETCH(QString, control);
-    TestApp app(tele(large ? "radio7=1\r\n" : ""));
+    TestApp app(unlistedTele(large ? "radio7=1\r\n" : ""));
     app.start();
     TForm1& f = app.form1();
     f.show();
@@ -720,7 +717,7 @@ void TestMainWindow::shortcutsInBothLayouts() {
     QFETCH(bool, large);
     QFETCH(QKeySequence, keys);
     QFETCH(QString, window);
-    TestApp app(tele(large ? "radio7=1\r\n" : ""));
+    TestApp app(unlistedTele(large ? "radio7=1\r\n" : ""));
     app.start();
     TForm1& f = app.form1();
     f.show();
@@ -747,7 +744,7 @@ void TestMainWindow::windowIsItsClientAreaAndMenuBar() {
     QFETCH(bool, large);
     QFETCH(bool, startShown);
     QFETCH(QSize, client);
-    TestApp app(tele("startbutton=" + QByteArray(startShown ? "1" : "0") + "\r\n"));
+    TestApp app(unlistedTele("startbutton=" + QByteArray(startShown ? "1" : "0") + "\r\n"));
     app.start();
     TForm1& f = app.form1();
     f.show();
@@ -768,7 +765,7 @@ void TestMainWindow::windowIsItsClientAreaAndMenuBar() {
 }
 
 void TestMainWindow::largeDisplayFont() {
-    TestApp app(tele("radio7=1\r\n"));
+    TestApp app(unlistedTele("radio7=1\r\n"));
     app.start();
     const QFont font = app.form1().StatusBar3->font();
     QCOMPARE(font.pixelSize(), 60);
@@ -782,7 +779,7 @@ void TestMainWindow::largeDisplayFont() {
 
 // The big figures are drawn whole inside their panel: no ink on its frame, none cut off.
 void TestMainWindow::largeDisplayDigitsShowWhole() {
-    TestApp app(tele("radio7=1\r\n"));
+    TestApp app(unlistedTele("radio7=1\r\n"));
     app.start();
     TForm1& f = app.form1();
     f.show();

@@ -21,12 +21,6 @@ using namespace taksivo;
 using namespace taksivo::test;
 
 namespace {
-// A profile for the provider Tele, made current; the program selection at start is off.
-QByteArray tele(const QByteArray& keys = {}) {
-    return "[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n" +
-           keys;
-}
-
 QString amount(const TForm1& f) {
     return moneyText(f.meter.SessionAmount);
 }

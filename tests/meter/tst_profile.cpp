@@ -1,11 +1,13 @@
 #include "meter/settings/providerprofile.h"
 #include "platform/inifile.h"
+#include "tests/support/files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace taksivo;
+using namespace taksivo::test;
 
 // A provider profile read from and written to the settings file, with every value encoding.
 class TestProfile : public QObject {
@@ -21,7 +23,6 @@ private slots:
     void sectionsMatchWithoutLetterCase();
 
 private:
-    QString write(const QByteArray& bytes);
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -29,14 +30,6 @@ private:
 void TestProfile::init() {
     m_path = m_dir.path() + QStringLiteral("/taksivo.Ini");
     QFile::remove(m_path);
-}
-
-QString TestProfile::write(const QByteArray& bytes) {
-    QFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write the fixture");
-    file.write(bytes);
-    return m_path;
 }
 
 void TestProfile::missingSectionGivesDefaults() {
@@ -129,7 +122,7 @@ void TestProfile::encodings() {
     QFETCH(QByteArray, line);
     QFETCH(QString, field);
     QFETCH(QString, value);
-    write("[Net]\r\n" + line + "\r\n");
+    QVERIFY(writeFile(m_path, "[Net]\r\n" + line + "\r\n"));
     IniFile file(m_path);
     const ProviderProfile p = readProviderProfile(file, QStringLiteral("Net"));
     const QHash<QString, QString> fields{
@@ -231,7 +224,7 @@ void TestProfile::roundTrip() {
 }
 
 void TestProfile::sectionsMatchWithoutLetterCase() {
-    write("[NET]\r\nminute=0.99\r\n");
+    QVERIFY(writeFile(m_path, "[NET]\r\nminute=0.99\r\n"));
     IniFile file(m_path);
     QCOMPARE(readProviderProfile(file, QStringLiteral("Net")).minute, QStringLiteral("0.99"));
     ProviderProfile p;

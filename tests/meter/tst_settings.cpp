@@ -56,12 +56,6 @@ const QByteArray HandEdited = "; my meter\n"
                               "b\nprcheck3=0\n\n"
                               "[Other]\nx=1\n";
 
-// A profile for the provider Tele, made current; the program selection at start is off.
-QByteArray tele(const QByteArray& keys = {}) {
-    return "[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n" +
-           keys;
-}
-
 QTime at(const QString& hhmm) {
     return QTime::fromString(hhmm, QStringLiteral("HH:mm"));
 }

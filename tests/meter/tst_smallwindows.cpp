@@ -6,6 +6,7 @@
 #include "meter/ui/omform.h"
 #include "meter/ui/splashform.h"
 #include "platform/inifile.h"
+#include "tests/support/files.h"
 #include "tests/support/testapp.h"
 
 #include <QDir>
@@ -25,12 +26,6 @@ QStringList entries(const QListWidget& list) {
     for (int i = 0; i < list.count(); ++i)
         texts.append(list.item(i)->text());
     return texts;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Shows the window as the desktop would and makes it the active one, so that key presses
@@ -450,7 +445,7 @@ void TestSmallWindows::helpLineEnds() {
     QFETCH(QStringList, lines);
     TestApp app;
     THelpForm& h = *app.forms().HelpForm;
-    writeFile(app.dir() + QStringLiteral("english.hjp"), bytes);
+    QVERIFY(writeFile(app.dir() + QStringLiteral("english.hjp"), bytes));
     app.form1().Language = 1;
     h.ListBox1->addItem(QStringLiteral("old entry"));
     h.show();
@@ -463,8 +458,9 @@ void TestSmallWindows::helpLineEnds() {
 void TestSmallWindows::helpEntriesReplacedAtEachShowing() {
     TestApp app;
     THelpForm& h = *app.forms().HelpForm;
-    writeFile(app.dir() + QStringLiteral("dansk.hjp"), "Hj\xe6lp\r\nlinje to\r\n");
-    writeFile(app.dir() + QStringLiteral("english.hjp"), "Help\r\nline two\r\nline three\r\n");
+    QVERIFY(writeFile(app.dir() + QStringLiteral("dansk.hjp"), "Hj\xe6lp\r\nlinje to\r\n"));
+    QVERIFY(
+        writeFile(app.dir() + QStringLiteral("english.hjp"), "Help\r\nline two\r\nline three\r\n"));
     app.form1().Language = 0;
     h.show();
     QCOMPARE(entries(*h.ListBox1), (QStringList{QStringLiteral("Hjælp"), "linje to"}));
@@ -475,7 +471,7 @@ void TestSmallWindows::helpEntriesReplacedAtEachShowing() {
     QCOMPARE(entries(*h.ListBox1), (QStringList{"Help", "line two", "line three"}));
     h.close();
     // A file changed meanwhile is read again.
-    writeFile(app.dir() + QStringLiteral("english.hjp"), "Changed\n");
+    QVERIFY(writeFile(app.dir() + QStringLiteral("english.hjp"), "Changed\n"));
     h.show();
     QCOMPARE(entries(*h.ListBox1), QStringList{"Changed"});
     QVERIFY(app.t.messages.boxes.empty());
@@ -484,7 +480,8 @@ void TestSmallWindows::helpEntriesReplacedAtEachShowing() {
 void TestSmallWindows::helpEnglishMissingKeepsDanish() {
     TestApp app;
     THelpForm& h = *app.forms().HelpForm;
-    writeFile(app.dir() + QStringLiteral("dansk.hjp"), "Start og stop\r\n\r\nOps\xe6tning\r\n");
+    QVERIFY(writeFile(app.dir() + QStringLiteral("dansk.hjp"),
+                      "Start og stop\r\n\r\nOps\xe6tning\r\n"));
     const QStringList danish{QStringLiteral("Start og stop"), QString(),
                              QStringLiteral("Opsætning")};
     app.form1().Language = 0;

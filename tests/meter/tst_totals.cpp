@@ -4,14 +4,13 @@
 #include "platform/printing.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/testapp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,31 +20,6 @@ using namespace taksivo;
 using namespace taksivo::test;
 
 namespace {
-
-// The page as pdftotext lays it out: one entry per text line, a blank line as "", trailing
-// blanks and the empty lines after the last text left off.
-QStringList pdfLines(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {QStringLiteral("<pdftotext failed>")};
-    QStringList lines;
-    for (QString line :
-         QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\f'));
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        lines.append(line);
-    }
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool havePdfToText() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
 
 // The error box of a failed print, as the recording double keeps it.
 QString errorBox(const RecordingMessages& messages, int index) {
@@ -308,8 +282,7 @@ void TestTotals::printWritesTheWindowsTexts_data() {
 void TestTotals::printWritesTheWindowsTexts() {
     QFETCH(int, language);
     QFETCH(QStringList, expected);
-    QVERIFY2(havePdfToText(), "pdftotext (Debian package poppler-utils; scripts/install-deps "
-                              "--tests) reads the printed PDF");
+    QVERIFY2(havePdfToText(), PdfToTextMissing);
     TestApp app;
     app.start();
     TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
@@ -333,7 +306,7 @@ void TestTotals::printWritesTheWindowsTexts() {
     app.t.modals.showModal(w);
     QVERIFY(openAfterPrint);
     QVERIFY(app.t.messages.boxes.empty());
-    QCOMPARE(pdfLines(app.t.pdfPath), expected);
+    QCOMPARE(pdfLines(app.t.pdfPath, BlankLines::Keep), expected);
 }
 
 // A cancelled dialog must not send the page to the printer chosen the time before.
@@ -366,8 +339,7 @@ void TestTotals::failedPrintShowsTheErrorThenPrintWorks_data() {
 void TestTotals::failedPrintShowsTheErrorThenPrintWorks() {
     QFETCH(int, language);
     QFETCH(QString, message);
-    QVERIFY2(havePdfToText(), "pdftotext (Debian package poppler-utils; scripts/install-deps "
-                              "--tests) reads the printed PDF");
+    QVERIFY2(havePdfToText(), PdfToTextMissing);
     TestApp app;
     app.start();
     app.form1().Language = language;
@@ -390,7 +362,7 @@ void TestTotals::failedPrintShowsTheErrorThenPrintWorks() {
     app.t.pdfPath = dir.filePath(QStringLiteral("total.pdf"));
     w.Button2Click();
     QCOMPARE(int(app.t.messages.boxes.size()), 1);
-    const QStringList lines = pdfLines(app.t.pdfPath);
+    const QStringList lines = pdfLines(app.t.pdfPath, BlankLines::Keep);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.first(), w.windowTitle() + QStringLiteral(" 02-03-1998"));
     QCOMPARE(lines.last(), w.HeaderControl1->panelText(1) + QStringLiteral(": 7.00"));

@@ -1,4 +1,5 @@
 #include "platform/printing.h"
+#include "tests/support/pdftext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,11 +10,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace taksivo;
+using namespace taksivo::test;
 
 namespace {
 
@@ -21,26 +22,6 @@ QFont printFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(8);
     return font;
-}
-
-// The text lines of a PDF as pdftotext lays them out, without blank lines and trailing blanks.
-QStringList pdfLines(const QString& path) {
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {QStringLiteral("<pdftotext failed: %1>")
-                    .arg(QString::fromLocal8Bit(process.readAllStandardError()))};
-    QStringList lines;
-    const QString text = QString::fromUtf8(process.readAllStandardOutput());
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\f'));
-        while (line.endsWith(QLatin1Char(' ')))
-            line.chop(1);
-        if (!line.isEmpty())
-            lines.append(line);
-    }
-    return lines;
 }
 
 // A printing service whose dialog sends the job to `path`, or is cancelled when it is empty.
@@ -93,9 +74,7 @@ private:
 
 void TestPrinting::initTestCase() {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
-             "pdftotext (Debian package poppler-utils; scripts/install-deps --tests) reads the "
-             "printed PDF");
+    QVERIFY2(havePdfToText(), PdfToTextMissing);
 }
 
 void TestPrinting::linesComeOutInOrder() {
@@ -106,7 +85,7 @@ void TestPrinting::linesComeOutInOrder() {
                                QStringLiteral("Beløb ialt: 123.45 æøå ÆØÅ")};
     QVERIFY(printLines(p.printing, printFont(), lines));
     QCOMPARE(p.dialogs, 1);
-    QCOMPARE(pdfLines(p.path), (QStringList{lines[0], lines[2], lines[3]}));
+    QCOMPARE(pdfLines(p.path, BlankLines::Drop), (QStringList{lines[0], lines[2], lines[3]}));
 }
 
 // The word boxes: every line at the left edge of the printable area, the first with its top at
@@ -209,7 +188,8 @@ void TestPrinting::abortedJobLeavesNothingForTheNext() {
     p.path = samePath ? aborted : file(QStringLiteral("next.pdf"));
     QVERIFY(printLines(p.printing, printFont(),
                        {QStringLiteral("new one"), QStringLiteral("new two")}));
-    QCOMPARE(pdfLines(p.path), (QStringList{QStringLiteral("new one"), QStringLiteral("new two")}));
+    QCOMPARE(pdfLines(p.path, BlankLines::Drop),
+             (QStringList{QStringLiteral("new one"), QStringLiteral("new two")}));
     QCOMPARE(p.resolution, QPrinter(QPrinter::HighResolution).resolution());
 }
 
@@ -235,7 +215,7 @@ void TestPrinting::failingPrinterReportsAndRecovers() {
 
     p.path = file(QStringLiteral("recovered.pdf"));
     QVERIFY(printLines(p.printing, printFont(), {QStringLiteral("after the failure")}));
-    QCOMPARE(pdfLines(p.path), QStringList{QStringLiteral("after the failure")});
+    QCOMPARE(pdfLines(p.path, BlankLines::Drop), QStringList{QStringLiteral("after the failure")});
 }
 
 QTEST_MAIN(TestPrinting)

@@ -1,9 +1,20 @@
 #include "tests/support/testapp.h"
 
+#include "tests/support/files.h"
+
 #include <QFile>
 #include <QTimer>
 
 namespace taksivo::test {
+
+QByteArray tele(const QByteArray& keys) {
+    return "[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n" +
+           keys;
+}
+
+QByteArray unlistedTele(const QByteArray& keys) {
+    return "[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\n" + keys;
+}
 
 TestApp::TestApp(const QByteArray& ini, ModalRunner* modals)
     : services{t.clock, t.carrier, t.programs, t.messages, modals ? *modals : t.modals,
@@ -22,9 +33,9 @@ QByteArray TestApp::iniBytes() const {
 }
 
 void TestApp::writeIni(const QByteArray& bytes) const {
-    QFile file(iniPath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
+    // The windows would start on a file other than the test's.
+    if (!writeFile(iniPath(), bytes))
+        qFatal("cannot write %s", qPrintable(iniPath()));
 }
 
 void TestApp::start() {

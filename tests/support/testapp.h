@@ -11,6 +11,13 @@
 
 namespace taksivo::test {
 
+// A profile for the provider Tele, made current and listed among all providers; the program
+// selection at start is off. `keys` are added at the end, in Tele's section unless they open
+// another.
+QByteArray tele(const QByteArray& keys = {});
+// The same profile without the list of all providers.
+QByteArray unlistedTele(const QByteArray& keys = {});
+
 // Every window of the meter, created in a temporary program directory with the platform
 // doubles. The timer is stopped: tests drive the ticks themselves.
 class TestApp {
