@@ -7,12 +7,11 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace taksivo {
 
 TTidBrugtForm::TTidBrugtForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Information"));
     setFixedSize(209, 93);
@@ -53,15 +52,6 @@ void TTidBrugtForm::FormClose() {
 void TTidBrugtForm::done(int result) {
     FormClose();
     QDialog::done(result);
-}
-
-void TTidBrugtForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The desktop's own show events (a restore, say) leave the window where the user put it.
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    FormActivate();
 }
 
 } // namespace taksivo

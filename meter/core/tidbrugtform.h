@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QLabel;
 class QPushButton;
@@ -11,12 +10,12 @@ class QPushButton;
 namespace taksivo {
 
 // The notice that the session has reached the price limit: what has been spent so far.
-class TTidBrugtForm : public QDialog {
+class TTidBrugtForm : public FormDialog {
     Q_OBJECT
 public:
     TTidBrugtForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void Button1Click();
     void FormClose();
 
@@ -26,9 +25,6 @@ public:
 public slots:
     // Every way of closing ends here, so the notice may come again.
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     Forms& m_forms;

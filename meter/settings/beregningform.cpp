@@ -22,7 +22,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QTabBar>
 
 #include <utility>
@@ -131,7 +130,7 @@ bool isControlKey(int key) {
 } // namespace
 
 TBeregningForm::TBeregningForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Opsætning"));
@@ -523,14 +522,6 @@ void TBeregningForm::installKeyFilter() {
 
 void TBeregningForm::enableClose() {
     Button2->setEnabled(true);
-}
-
-void TBeregningForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    guarded(m_services.messages, [this] { FormActivate(); })();
 }
 
 void TBeregningForm::FormActivate() {

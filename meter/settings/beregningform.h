@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 #include <array>
 
@@ -28,14 +27,14 @@ namespace taksivo {
 // closing, tab switching, "Luk", the key filter), beregningform_provider.cpp (provider tab and
 // provider list), beregningform_events.cpp (tariff periods, price limit, filling the fields)
 // and beregningform_options.cpp (language, modem and start tabs, program rows).
-class TBeregningForm : public QDialog {
+class TBeregningForm : public FormDialog {
     Q_OBJECT
 public:
     TBeregningForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
     ~TBeregningForm() override;
 
     // Frame.
-    void FormActivate();
+    void FormActivate() override;
     void FormClose();
     void TabControl1Change();
     // Selects a tab and shows its page, as the user's pick of the tab would.
@@ -220,7 +219,6 @@ public slots:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

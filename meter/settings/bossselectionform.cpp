@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QShowEvent>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -45,7 +44,7 @@ protected:
 } // namespace
 
 TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Boss"));
@@ -61,14 +60,6 @@ TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, Q
     list->selectedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
     connect(list, &QListWidget::itemClicked, this,
             guarded(m_services.messages, [this] { ListBox1Click(); }));
-}
-
-void TBossSelectionForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    guarded(m_services.messages, [this] { FormActivate(); })();
 }
 
 void TBossSelectionForm::FormActivate() {

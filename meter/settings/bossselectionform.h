@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QListWidget;
 
@@ -11,20 +10,17 @@ namespace taksivo {
 
 // The provider list. Its list box is the program's only copy of the list: filled from the
 // settings file and grown by every provider added while the program runs.
-class TBossSelectionForm : public QDialog {
+class TBossSelectionForm : public FormDialog {
     Q_OBJECT
 public:
     TBossSelectionForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
     // Fills the list from the settings file; also run once at start-up without showing.
-    void FormActivate();
+    void FormActivate() override;
     // The user picked an entry, by mouse or keyboard.
     void ListBox1Click();
 
     QListWidget* ListBox1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     Forms& m_forms;

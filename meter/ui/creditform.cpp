@@ -8,12 +8,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace taksivo {
 
 TCreditForm::TCreditForm(Forms&, const Services& services, QWidget* parent)
-    : QDialog(parent), m_services(services) {
+    : FormDialog(services.messages, parent), m_services(services) {
     loadPictures();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Credits"));
@@ -37,12 +36,6 @@ TCreditForm::TCreditForm(Forms&, const Services& services, QWidget* parent)
 
 void TCreditForm::Button1Click() {
     close();
-}
-
-void TCreditForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        centreOnScreen(*this);
 }
 
 } // namespace taksivo

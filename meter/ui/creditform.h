@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QFrame;
 class QLabel;
@@ -12,7 +11,7 @@ class QPushButton;
 namespace taksivo {
 
 // The credits, opened from the about window.
-class TCreditForm : public QDialog {
+class TCreditForm : public FormDialog {
     Q_OBJECT
 public:
     TCreditForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
@@ -22,9 +21,6 @@ public:
     QFrame* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
     QPushButton* Button1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     const Services& m_services;

@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShowEvent>
 #include <QTableView>
 #include <QTextCharFormat>
 
@@ -32,7 +31,7 @@ QString dayMonthYearText(int day, int month, int year) {
 } // namespace
 
 TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Dato"));
@@ -203,15 +202,6 @@ void TDatoForm::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     if (Panel1)
         Panel1->setGeometry(rect());
-}
-
-void TDatoForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The desktop's own show events (a restore, say) leave the window where the user put it.
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    FormActivate();
 }
 
 } // namespace taksivo

@@ -2,9 +2,9 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
+#include "platform/widgets/formdialog.h"
 
 #include <QDate>
-#include <QDialog>
 
 class QCalendarWidget;
 class QFrame;
@@ -15,12 +15,12 @@ namespace taksivo {
 
 // The working date: a month calendar with buttons that step the month and the year. It starts
 // on the day the program started and moves only when the user moves it.
-class TDatoForm : public QDialog {
+class TDatoForm : public FormDialog {
     Q_OBJECT
 public:
     TDatoForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void Calendar1Change();
     void Button2Click(); // previous month
     void Button3Click(); // next month
@@ -44,7 +44,6 @@ public:
     QPushButton* Button6 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     // The panel fills the window at any size.
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QListWidget>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace taksivo {
@@ -41,7 +40,7 @@ QStringList helpLines(const QString& text) {
 }
 
 THelpForm::THelpForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMaximizeButtonHint);
@@ -71,15 +70,6 @@ void THelpForm::FormActivate() {
     }
     ListBox1->clear();
     ListBox1->addItems(helpLines(fromWindows1252(bytes)));
-}
-
-void THelpForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The desktop's own show events (a restore, say) leave the window where the user put it.
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    FormActivate();
 }
 
 } // namespace taksivo

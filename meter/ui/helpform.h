@@ -2,8 +2,8 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
+#include "platform/widgets/formdialog.h"
 
-#include <QDialog>
 #include <QStringList>
 
 class QListWidget;
@@ -11,17 +11,14 @@ class QListWidget;
 namespace taksivo {
 
 // The help text of the current language, read from the program directory at each showing.
-class THelpForm : public QDialog {
+class THelpForm : public FormDialog {
     Q_OBJECT
 public:
     THelpForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
 
     QListWidget* ListBox1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     Forms& m_forms;

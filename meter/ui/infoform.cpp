@@ -13,7 +13,7 @@
 namespace taksivo {
 
 TInfoForm::TInfoForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Information"));
     setFixedSize(213, 118);
@@ -68,9 +68,7 @@ void TInfoForm::closeWithAnswer(std::uint8_t answer) {
 }
 
 void TInfoForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        centreOnScreen(*this);
+    FormDialog::showEvent(event);
     m_lastFocus->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 #include <cstdint>
 
@@ -15,7 +14,7 @@ namespace taksivo {
 
 // The yes/no question. It has no caption buttons and is left only through "Ja" or "Nej";
 // Escape answers no. The answer goes to the main window's ConfirmAnswer.
-class TInfoForm : public QDialog {
+class TInfoForm : public FormDialog {
     Q_OBJECT
 public:
     TInfoForm(Forms& forms, const Services& services, QWidget* parent = nullptr);

@@ -9,7 +9,6 @@
 
 #include <QFrame>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace taksivo {
 
@@ -20,7 +19,7 @@ constexpr int FigureLength = 20;
 } // namespace
 
 TKronerIaltForm::TKronerIaltForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Beløb ialt denne session"));
@@ -59,15 +58,6 @@ void TKronerIaltForm::FormActivate() {
 
 void TKronerIaltForm::Button1Click() {
     close();
-}
-
-void TKronerIaltForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The desktop's own show events (a restore, say) leave the window where the user put it.
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    FormActivate();
 }
 
 TKronerIaltForm1::TKronerIaltForm1(Forms& forms, const Services& services, QWidget* parent)

@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QFrame;
 class QPushButton;
@@ -13,14 +12,14 @@ namespace taksivo {
 class PanelRow;
 
 // The amount of the running session with its elapsed time; stays on top of other windows.
-class TKronerIaltForm : public QDialog {
+class TKronerIaltForm : public FormDialog {
     Q_OBJECT
 public:
     TKronerIaltForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
     // Refreshes the figures from the main window. Runs at every showing, and every running
     // second from the main window's tick, shown or not.
-    virtual void FormActivate();
+    void FormActivate() override;
     void Button1Click();
 
     QFrame* Panel1 = nullptr;
@@ -29,8 +28,6 @@ public:
     QPushButton* Button1 = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
     Forms& m_forms;
     const Services& m_services;
 };

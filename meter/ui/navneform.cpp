@@ -5,12 +5,11 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace taksivo {
 
 TNavneForm::TNavneForm(Forms&, const Services& services, QWidget* parent)
-    : QDialog(parent), m_services(services) {
+    : FormDialog(services.messages, parent), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Program navne"));
@@ -33,13 +32,6 @@ TNavneForm::TNavneForm(Forms&, const Services& services, QWidget* parent)
 
 void TNavneForm::Button1Click() {
     close();
-}
-
-void TNavneForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
 }
 
 } // namespace taksivo

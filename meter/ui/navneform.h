@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -12,7 +11,7 @@ namespace taksivo {
 
 // The display names of the three programs a provider starts. The fields are the only place
 // where the names live between a load and a save of the settings.
-class TNavneForm : public QDialog {
+class TNavneForm : public FormDialog {
     Q_OBJECT
 public:
     TNavneForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
@@ -23,9 +22,6 @@ public:
     QLineEdit* Edit2 = nullptr;
     QLineEdit* Edit3 = nullptr;
     QPushButton* Button1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     const Services& m_services;

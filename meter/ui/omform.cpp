@@ -10,12 +10,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace taksivo {
 
 TOmForm::TOmForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     loadPictures();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -54,15 +53,6 @@ void TOmForm::Button1Click() {
 
 void TOmForm::Button2Click() {
     m_services.modals.showModal(*m_forms.CreditForm);
-}
-
-void TOmForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The desktop's own show events (a restore, say) leave the window where the user put it.
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    FormActivate();
 }
 
 } // namespace taksivo

@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QFrame;
 class QLabel;
@@ -12,12 +11,12 @@ class QPushButton;
 namespace taksivo {
 
 // The about window; "Credits" opens the credits window over it.
-class TOmForm : public QDialog {
+class TOmForm : public FormDialog {
     Q_OBJECT
 public:
     TOmForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void Button1Click();
     void Button2Click();
 
@@ -25,9 +24,6 @@ public:
     QLabel* Image1 = nullptr;
     QPushButton* Button2 = nullptr;
     QPushButton* Button1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     Forms& m_forms;

@@ -9,12 +9,11 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 
 namespace taksivo {
 
 TStartForm::TStartForm(Forms& forms, const Services& services, QWidget* parent)
-    : QDialog(parent), m_forms(forms), m_services(services) {
+    : FormDialog(services.messages, parent), m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Vælg program"));
@@ -37,14 +36,6 @@ TStartForm::TStartForm(Forms& forms, const Services& services, QWidget* parent)
     connect(CheckBox2, &QCheckBox::toggled, this, guarded(boxesOut, [this] { CheckBox2Click(); }));
     connect(CheckBox3, &QCheckBox::toggled, this, guarded(boxesOut, [this] { CheckBox3Click(); }));
     connect(Button1, &QPushButton::clicked, this, guarded(boxesOut, [this] { Button1Click(); }));
-}
-
-void TStartForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    centreOnScreen(*this);
-    guarded(m_services.messages, [this] { FormActivate(); })();
 }
 
 void TStartForm::FormActivate() {

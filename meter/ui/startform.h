@@ -2,8 +2,7 @@
 
 #include "meter/forms.h"
 #include "platform/services.h"
-
-#include <QDialog>
+#include "platform/widgets/formdialog.h"
 
 class QCheckBox;
 class QPushButton;
@@ -12,12 +11,12 @@ namespace taksivo {
 
 // The choice, at start-up, of which of the provider's three programs to start this time.
 // A choice the user changed here is also stored as the provider's new default.
-class TStartForm : public QDialog {
+class TStartForm : public FormDialog {
     Q_OBJECT
 public:
     TStartForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void FormActivate() override;
     void FormClose();
     void CheckBox1Click();
     void CheckBox2Click();
@@ -35,9 +34,6 @@ public:
 public slots:
     // Every way of closing ends here; the close handling runs first.
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     Forms& m_forms;

@@ -729,13 +729,7 @@ void TestMainWindow::shortcutsInBothLayouts() {
 }
 
 void TestMainWindow::windowIsItsClientAreaAndMenuBar_data() {
-    QTest::addColumn<bool>("large");
-    QTest::addColumn<bool>("startShown");
-    QTest::addColumn<QSize>("client");
-    QTest::newRow("normal") << false << true << QSize(401, 108);
-    QTest::newRow("normal, Start hidden") << false << false << QSize(401, 108);
-    QTest::newRow("large") << true << true << QSize(246, 73);
-    QTest::newRow("large, Start hidden") << true << false << QSize(193, 73);
+    layoutSizes_data();
 }
 
 // The window is no larger than its client area and, in the normal layout, the menu bar
