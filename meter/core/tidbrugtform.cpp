@@ -28,8 +28,7 @@ TTidBrugtForm::TTidBrugtForm(Forms& forms, const Services& services, QWidget* pa
     Button1->setGeometry(64, 56, 81, 25);
     Button1->setDefault(true);
 
-    connect(Button1, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button1Click(); }));
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 }
 
 void TTidBrugtForm::FormActivate() {

@@ -420,31 +420,27 @@ void TBeregningForm::nameControls() {
 // |                                     |                                | TabControl1Change     |
 // |                                     |                                | themselves            |
 void TBeregningForm::connectHandlers() {
-    MessageBoxes& boxes = m_services.messages;
-    const auto onText = [&](QLineEdit* field, void (TBeregningForm::*handler)()) {
-        connect(field, &QLineEdit::textChanged, this,
-                guarded(boxes, [this, handler] { (this->*handler)(); }));
+    using Handler = void (TBeregningForm::*)();
+    const auto run = [this](Handler handler) { return [this, handler] { (this->*handler)(); }; };
+    const auto onText = [&](QLineEdit* field, Handler handler) {
+        on(field, &QLineEdit::textChanged, run(handler));
     };
-    const auto onToggle = [&](QAbstractButton* box, void (TBeregningForm::*handler)()) {
-        connect(box, &QAbstractButton::toggled, this,
-                guarded(boxes, [this, handler] { (this->*handler)(); }));
+    const auto onToggle = [&](QAbstractButton* box, Handler handler) {
+        on(box, &QAbstractButton::toggled, run(handler));
     };
-    const auto onCheck = [&](QAbstractButton* radio, void (TBeregningForm::*handler)()) {
-        connect(radio, &QAbstractButton::toggled, this, [this, radio, handler] {
+    const auto onCheck = [&](QAbstractButton* radio, Handler handler) {
+        on(radio, &QAbstractButton::toggled, [this, radio, handler] {
             if (radio->isChecked())
-                guarded(m_services.messages, [this, handler] { (this->*handler)(); })();
+                (this->*handler)();
         });
     };
-    const auto onChoice = [&](QComboBox* list, void (TBeregningForm::*handler)()) {
-        connect(list, &QComboBox::activated, this,
-                guarded(boxes, [this, handler] { (this->*handler)(); }));
+    const auto onChoice = [&](QComboBox* list, Handler handler) {
+        on(list, &QComboBox::activated, run(handler));
         if (QLineEdit* typed = list->lineEdit())
-            connect(typed, &QLineEdit::textEdited, this,
-                    guarded(boxes, [this, handler] { (this->*handler)(); }));
+            on(typed, &QLineEdit::textEdited, run(handler));
     };
-    const auto onClick = [&](QPushButton* b, void (TBeregningForm::*handler)()) {
-        connect(b, &QPushButton::clicked, this,
-                guarded(boxes, [this, handler] { (this->*handler)(); }));
+    const auto onClick = [&](QPushButton* b, Handler handler) {
+        on(b, &QPushButton::clicked, run(handler));
     };
 
     connect(TabControl1, &QTabBar::tabBarClicked, this, [this](int index) {

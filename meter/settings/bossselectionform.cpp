@@ -58,8 +58,7 @@ TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, Q
     ListBox1 = list;
 
     list->selectedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
-    connect(list, &QListWidget::itemClicked, this,
-            guarded(m_services.messages, [this] { ListBox1Click(); }));
+    on(list, &QListWidget::itemClicked, [this] { ListBox1Click(); });
 }
 
 void TBossSelectionForm::FormActivate() {

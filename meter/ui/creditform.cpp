@@ -30,8 +30,7 @@ TCreditForm::TCreditForm(Forms&, const Services& services, QWidget* parent)
     Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
     Button1->setGeometry(232, 168, 75, 25);
 
-    connect(Button1, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button1Click(); }));
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 }
 
 void TCreditForm::Button1Click() {

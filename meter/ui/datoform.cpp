@@ -75,18 +75,12 @@ TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)
     Button5 = button(QStringLiteral("+"), 108, 25);
     Button6 = button(QStringLiteral("Luk"), 265, 81);
 
-    connect(Calendar1, &QCalendarWidget::selectionChanged, this,
-            guarded(m_services.messages, [this] { Calendar1Change(); }));
-    connect(Button2, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button2Click(); }));
-    connect(Button3, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button3Click(); }));
-    connect(Button4, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button4Click(); }));
-    connect(Button5, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button5Click(); }));
-    connect(Button6, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button6Click(); }));
+    on(Calendar1, &QCalendarWidget::selectionChanged, [this] { Calendar1Change(); });
+    on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
+    on(Button3, &QPushButton::clicked, [this] { Button3Click(); });
+    on(Button4, &QPushButton::clicked, [this] { Button4Click(); });
+    on(Button5, &QPushButton::clicked, [this] { Button5Click(); });
+    on(Button6, &QPushButton::clicked, [this] { Button6Click(); });
 }
 
 QDate TDatoForm::date() const {

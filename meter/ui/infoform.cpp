@@ -36,10 +36,8 @@ TInfoForm::TInfoForm(Forms& forms, const Services& services, QWidget* parent)
     setTabOrder(Button1, Button2);
     m_lastFocus = Button1;
 
-    connect(Button1, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button2Click(); }));
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
+    on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
 }
 
 void TInfoForm::Button1Click() {

@@ -46,8 +46,7 @@ TKronerIaltForm::TKronerIaltForm(Forms& forms, const Services& services, QWidget
     Button1->setGeometry(81, 47, 81, 25);
     Button1->setDefault(true);
 
-    connect(Button1, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button1Click(); }));
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 }
 
 void TKronerIaltForm::FormActivate() {
@@ -69,8 +68,7 @@ TKronerIaltForm1::TKronerIaltForm1(Forms& forms, const Services& services, QWidg
 
     Button2 = new QPushButton(QStringLiteral("Print"), Panel1);
     Button2->setGeometry(10, 48, 105, 25);
-    connect(Button2, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button2Click(); }));
+    on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
 }
 
 void TKronerIaltForm1::FormActivate() {

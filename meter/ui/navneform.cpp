@@ -26,8 +26,7 @@ TNavneForm::TNavneForm(Forms&, const Services& services, QWidget* parent)
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(125, 88, 75, 25);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button1Click(); }));
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 }
 
 void TNavneForm::Button1Click() {

@@ -37,10 +37,8 @@ TOmForm::TOmForm(Forms& forms, const Services& services, QWidget* parent)
     Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
     Button1->setGeometry(289, 183, 81, 25);
 
-    connect(Button1, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button1Click(); }));
-    connect(Button2, &QPushButton::clicked, this,
-            guarded(m_services.messages, [this] { Button2Click(); }));
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
+    on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
 }
 
 void TOmForm::FormActivate() {

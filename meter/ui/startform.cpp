@@ -31,11 +31,10 @@ TStartForm::TStartForm(Forms& forms, const Services& services, QWidget* parent)
     Button1->setGeometry(137, 80, 75, 25);
     Button1->setDefault(true);
 
-    MessageBoxes& boxesOut = m_services.messages;
-    connect(CheckBox1, &QCheckBox::toggled, this, guarded(boxesOut, [this] { CheckBox1Click(); }));
-    connect(CheckBox2, &QCheckBox::toggled, this, guarded(boxesOut, [this] { CheckBox2Click(); }));
-    connect(CheckBox3, &QCheckBox::toggled, this, guarded(boxesOut, [this] { CheckBox3Click(); }));
-    connect(Button1, &QPushButton::clicked, this, guarded(boxesOut, [this] { Button1Click(); }));
+    on(CheckBox1, &QCheckBox::toggled, [this] { CheckBox1Click(); });
+    on(CheckBox2, &QCheckBox::toggled, [this] { CheckBox2Click(); });
+    on(CheckBox3, &QCheckBox::toggled, [this] { CheckBox3Click(); });
+    on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
 }
 
 void TStartForm::FormActivate() {

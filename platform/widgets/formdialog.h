@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include <QDialog>
 
 namespace taksivo {
-
-class MessageBoxes;
 
 // A secondary window: each time the program shows it, it places itself in the middle of the
 // screen and runs FormActivate, behind the general error box. A show by the desktop (a
@@ -18,6 +18,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Connects a handler to a signal behind the general error box.
+    template <class Sender, class Signal, class Handler>
+    void on(Sender* sender, Signal signal, Handler handler) {
+        connect(sender, signal, this, guarded(m_messages, std::move(handler)));
+    }
 
 private:
     MessageBoxes& m_messages;
