@@ -1,4 +1,5 @@
 #include "platform/text.h"
+#include "tests/support/exact.h"
 
 #include <QLocale>
 #include <QTest>
@@ -54,19 +55,6 @@ float floatFromBits(std::uint32_t b) {
     std::memcpy(&x, &b, sizeof x);
     return x;
 }
-
-std::uint64_t bitsOf(double x) {
-    std::uint64_t b;
-    std::memcpy(&b, &x, sizeof b);
-    return b;
-}
-
-// QCOMPARE on floating point is fuzzy; these conversions must be exact to the last bit.
-#define COMPARE_EXACT(actual, expected)                                                            \
-    QVERIFY2(bitsOf(actual) == bitsOf(expected),                                                   \
-             qPrintable(QStringLiteral("got %1, expected %2")                                      \
-                            .arg(double(actual), 0, 'g', 17)                                       \
-                            .arg(double(expected), 0, 'g', 17)))
 
 // Runs the test body under a German locale, both Qt's default and the C library's numeric
 // one, where "," is the decimal separator.
@@ -246,7 +234,7 @@ void TextTest::moneyTextAccumulatedTariff() {
         }
     }
     // The total is exactly 14785151 / 2^19 = 28.2004375457763671875.
-    QCOMPARE(total, 14785151.0f / 524288.0f);
+    COMPARE_EXACT(total, 14785151.0f / 524288.0f);
     QCOMPARE(bitsOf(total), bitsOf(14785151.0f / 524288.0f));
     QCOMPARE(taksivo::moneyText(total), referenceMoney(total));
     QCOMPARE(taksivo::moneyText(total), QStringLiteral("28.20"));
