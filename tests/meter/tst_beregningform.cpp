@@ -1049,6 +1049,8 @@ void TestBeregningForm::refusedWriteStopsClose() {
     t.f.SettingsFile = std::make_unique<IniFile>(t.app.iniPath(), [](const QString& path) {
         return std::make_unique<FailingSaveFile>(path, FailingSaveFile::Fault::RefuseOpen);
     });
+    t.app.t.messages.expectGeneralError(
+        QStringLiteral("Unable to write to %1").arg(t.app.iniPath()));
     QTest::mouseClick(s.Button2, Qt::LeftButton);
     QCOMPARE(t.app.t.messages.boxes.size(), std::size_t(1));
     QCOMPARE(t.app.t.messages.boxes[0].kind, QStringLiteral("general"));

@@ -160,6 +160,8 @@ void TestDatoForm::steps() {
     f.Calendar1->setSelectedDate(start);
     QCOMPARE(f.date(), start);
     app.t.messages.boxes.clear();
+    if (!message.isEmpty())
+        app.t.messages.expectGeneralError(message);
 
     QString caption;
     QDate date;

@@ -267,6 +267,7 @@ void TestSettings::refusedWrite() {
     app.tick(5);
     const QString providerTotal = moneyText(f.meter.ProviderTotal);
     const QString sessionAmount = moneyText(f.meter.SessionAmount);
+    app.t.messages.expectGeneralError(QStringLiteral("Unable to write to %1").arg(app.iniPath()));
     QTest::mouseClick(f.Button2, Qt::LeftButton); // stop, which saves
     QCOMPARE(app.t.messages.texts(),
              QStringList{QStringLiteral("Unable to write to %1").arg(app.iniPath())});
@@ -307,6 +308,7 @@ void TestSettings::refusedWriteAtClose() {
         return std::make_unique<FailingSaveFile>(path, FailingSaveFile::Fault::RefuseOpen);
     });
     f.show();
+    app.t.messages.expectGeneralError(QStringLiteral("Unable to write to %1").arg(app.iniPath()));
     f.close();
     QVERIFY(!f.isVisible()); // the close goes on
     QCOMPARE(app.t.messages.texts().size(), 1);

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QPrinter>
+#include <QTest>
 
 namespace taksivo::test {
 
@@ -11,6 +12,29 @@ QString shortClassName(const QDialog& dialog) {
     return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
 }
 } // namespace
+
+namespace {
+// Fails the running test; outside a test run (the screenshots, a benchmark) it can only warn.
+void failTest(const QString& message) {
+    if (QTest::runningTest())
+        QTest::qFail(qPrintable(message), __FILE__, __LINE__);
+    else
+        qCritical("%s", qPrintable(message));
+}
+} // namespace
+
+RecordingMessages::~RecordingMessages() {
+    if (!m_expectedGeneral.isEmpty() && !(QTest::runningTest() && QTest::currentTestFailed()))
+        failTest(QStringLiteral("the general error box never showed \"%1\"")
+                     .arg(m_expectedGeneral.join(QStringLiteral("\", \""))));
+}
+
+void RecordingMessages::generalError(const QString& text) {
+    boxes.push_back({QStringLiteral("general"), {}, text});
+    if (m_expectedGeneral.removeOne(text))
+        return;
+    failTest(QStringLiteral("unexpected general error box: \"%1\"").arg(text));
+}
 
 void ScriptedModals::showModal(QDialog& dialog) {
     m_shown.append(shortClassName(dialog));

@@ -53,6 +53,10 @@ public:
     QStringList failing;
 };
 
+// Records every box. The general error box means that a handler stopped on an error, which
+// the user sees but no assertion of the test would: it fails the running test at once unless
+// the test has announced it with expectGeneralError(). An announced box that never came fails
+// the test when the double goes.
 class RecordingMessages final : public MessageBoxes {
 public:
     struct Box {
@@ -60,16 +64,21 @@ public:
         QString title;
         QString text;
     };
+    RecordingMessages() = default;
+    RecordingMessages(const RecordingMessages&) = delete;
+    RecordingMessages& operator=(const RecordingMessages&) = delete;
+    ~RecordingMessages() override;
+
     void information(QWidget*, const QString& text) override {
         boxes.push_back({QStringLiteral("information"), {}, text});
     }
     void error(QWidget*, const QString& title, const QString& text) override {
         boxes.push_back({QStringLiteral("error"), title, text});
     }
-    void generalError(const QString& text) override {
-        boxes.push_back({QStringLiteral("general"), {}, text});
-    }
+    void generalError(const QString& text) override;
     void beep() override { ++beeps; }
+    // The next general error box with exactly this text is part of the test.
+    void expectGeneralError(const QString& text) { m_expectedGeneral.append(text); }
     QStringList texts() const {
         QStringList list;
         for (const auto& b : boxes)
@@ -78,6 +87,9 @@ public:
     }
     std::vector<Box> boxes;
     int beeps = 0;
+
+private:
+    QStringList m_expectedGeneral;
 };
 
 // Shows modal windows without a nested loop: each showing runs what the test queued for that
