@@ -12,4 +12,9 @@ int DetachedProgramStarter::start(const QString& commandLine) {
     return QProcess::startDetached(program, args) ? ProgramStarted : ProgramNotFound;
 }
 
+int DetachedProgramStarter::startFile(const QString& program, const QString& workingDirectory) {
+    return QProcess::startDetached(program, {}, workingDirectory) ? ProgramStarted
+                                                                  : ProgramNotFound;
+}
+
 } // namespace taksivo

@@ -10,6 +10,9 @@ public:
     virtual ~ProgramStarter() = default;
     // Like the old platform's program start: a result of 32 or less means failure.
     virtual int start(const QString& commandLine) = 0;
+    // Starts the program file itself, without arguments, in `workingDirectory`. Its name is
+    // taken whole, never split or handed to a shell, so blanks in it are harmless.
+    virtual int startFile(const QString& program, const QString& workingDirectory) = 0;
 };
 
 // Splits the line the way a shell user expects and starts the program detached. The line is
@@ -17,6 +20,7 @@ public:
 class DetachedProgramStarter final : public ProgramStarter {
 public:
     int start(const QString& commandLine) override;
+    int startFile(const QString& program, const QString& workingDirectory) override;
 };
 
 inline constexpr int ProgramStarted = 33;

@@ -49,7 +49,14 @@ public:
         return failing.contains(commandLine) || commandLine.isEmpty() ? ProgramNotFound
                                                                       : ProgramStarted;
     }
+    int startFile(const QString& program, const QString& workingDirectory) override {
+        startedFiles.append(program);
+        startedIn.append(workingDirectory);
+        return failing.contains(program) ? ProgramNotFound : ProgramStarted;
+    }
     QStringList started;
+    QStringList startedFiles; // with the working directory of each in startedIn
+    QStringList startedIn;
     QStringList failing;
 };
 

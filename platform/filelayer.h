@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// Files as the old platform offered them: open, block read and block write with a count of
+// the bytes actually moved, size, sync, close; and the few directory operations that an
+// atomic replace needs. Every operation returns 0 on success, else the system's error number
+// (errno), so that a caller can name the cause.
+namespace taksivo {
+
+class OpenFile {
+public:
+    // Closes the file if close() was not called; an error is then lost.
+    virtual ~OpenFile() = default;
+    virtual int size(qint64& bytes) = 0;
+    // `done` is 0 at the end of the file.
+    virtual int read(char* data, qint64 maxSize, qint64& done) = 0;
+    // `done` may be less than `size` (a full disk), without an error.
+    virtual int write(const char* data, qint64 size, qint64& done) = 0;
+    // Waits until the written bytes are on the disk.
+    virtual int sync() = 0;
+    virtual int close() = 0;
+};
+
+class FileLayer {
+public:
+    virtual ~FileLayer() = default;
+    // True for an existing file that is not a directory.
+    virtual bool exists(const QString& path) = 0;
+    virtual int openForReading(const QString& path, std::unique_ptr<OpenFile>& file) = 0;
+    // Creates a new, empty file with a fresh name in the directory of `beside`, for writing;
+    // `path` receives its name.
+    virtual int createBeside(const QString& beside, QString& path,
+                             std::unique_ptr<OpenFile>& file) = 0;
+    // Gives `to` the access permissions of `from`.
+    virtual int copyPermissions(const QString& from, const QString& to) = 0;
+    // Renames `from` over `to` in one step: `to` is either the old file or the new one.
+    virtual int replace(const QString& from, const QString& to) = 0;
+    virtual int remove(const QString& path) = 0;
+};
+
+// The operating system's files.
+class SystemFileLayer final : public FileLayer {
+public:
+    bool exists(const QString& path) override;
+    int openForReading(const QString& path, std::unique_ptr<OpenFile>& file) override;
+    int createBeside(const QString& beside, QString& path,
+                     std::unique_ptr<OpenFile>& file) override;
+    int copyPermissions(const QString& from, const QString& to) override;
+    int replace(const QString& from, const QString& to) override;
+    int remove(const QString& path) override;
+};
+
+// True when both names lead to one file, through links too.
+bool sameFile(const QString& a, const QString& b);
+
+// The system's own text for an error number.
+QString systemErrorText(int error);
+
+} // namespace taksivo

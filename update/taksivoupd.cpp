@@ -1,0 +1,24 @@
+#include "platform/dialogs.h"
+#include "platform/filelayer.h"
+#include "platform/programstart.h"
+#include "platform/runningprograms.h"
+#include "update/main.h"
+#include "update/updateapp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("taksivoupd"));
+
+    taksivo::DetachedProgramStarter programs;
+    taksivo::DesktopMessageBoxes messages;
+    taksivo::DesktopModalRunner modals;
+    taksivo::SystemFileLayer files;
+    taksivo::SystemRunningPrograms running;
+    const taksivo::update::UpdateServices services{programs, messages, modals, files, running};
+
+    taksivo::update::UpdateApp update(services, QApplication::applicationFilePath());
+    update.form1().show();
+    return QApplication::exec();
+}
