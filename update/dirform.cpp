@@ -18,7 +18,7 @@ TDirForm::TDirForm(const UpdateServices& services, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Directory / Katalog"));
-    setFont(sansFont(11));
+    setFont(sansFont(10));
     setFixedSize(362, 182);
 
     DirectoryListBox1 = new DirectoryList(this);

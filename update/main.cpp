@@ -24,7 +24,7 @@ TForm1::TForm1(Forms& forms, const UpdateServices& services, const QString& prog
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Quorvel-Software - Update Utillity"));
-    setFont(sansFont(11));
+    setFont(sansFont(10));
     setFixedSize(450, 187);
 
     const auto group = [this](const QString& title, int y, QLineEdit*& edit, QPushButton*& button) {
