@@ -42,6 +42,16 @@ QString folder(const QString& dir) {
     return QDir::toNativeSeparators(QDir::cleanPath(dir));
 }
 
+// The failure box of the update: which file could not be read or replaced, and why, in both
+// languages; `error` adds the system's own words to the English line.
+QString failureBox(bool source, const QString& file, const QString& english, const QString& danish,
+                   int error = 0) {
+    const QString system = error ? " (" + systemErrorText(error) + ")" : QString();
+    return (source ? "Could not read " : "Could not replace ") + file + ": " + english + system +
+           ".\n" + (source ? "Kunne ikke læse " : "Kunne ikke erstatte ") + file + ": " + danish +
+           ".\nThe old program is unchanged. / Det gamle program er uændret.";
+}
+
 // The update was refused or failed and left everything as it was.
 void verifyNothingChanged(UpdateFixture& f) {
     QCOMPARE(UpdateFixture::bytes(f.target()), f.oldBytes);
@@ -477,25 +487,16 @@ void TestUpdateWindow::faultsLeaveOldProgram() {
     f.files.at = at;
     f.files.offset = offset;
     f.files.error = error;
+    const QString expected = failureBox(namesSource, namesSource ? f.source() : f.target(), english,
+                                        danish, at == At::LostBytes ? 0 : error);
+    f.messages.expectGeneralError(expected);
     f.form1().show();
     f.chooseOld();
     f.form1().Button2Click();
 
     QCOMPARE(f.messages.boxes.size(), std::size_t(1));
     QCOMPARE(f.messages.boxes[0].kind, QStringLiteral("general"));
-    const QString text = f.messages.boxes[0].text;
-    const QString file = namesSource ? f.source() : f.target();
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 3);
-    QVERIFY2(lines[0].startsWith((namesSource ? "Could not read " : "Could not replace ") + file +
-                                 ": " + english),
-             qPrintable(text));
-    if (error != 0 && at != At::LostBytes)
-        QVERIFY2(lines[0].contains("(" + systemErrorText(error) + ")"), qPrintable(text));
-    QCOMPARE(lines[1], (namesSource ? "Kunne ikke læse " : "Kunne ikke erstatte ") + file + ": " +
-                           danish + ".");
-    QCOMPARE(lines[2],
-             QStringLiteral("The old program is unchanged. / Det gamle program er uændret."));
+    QCOMPARE(f.messages.boxes[0].text, expected);
     verifyNothingChanged(f);
     QCOMPARE(UpdateFixture::bytes(f.source()), f.newBytes);
 }
@@ -504,21 +505,23 @@ void TestUpdateWindow::realSourceFaults_data() {
     QTest::addColumn<QString>("source"); // "missing", "empty" or "directory"
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("danish");
+    QTest::addColumn<int>("error");
     QTest::newRow("missing") << "missing"
                              << "file not found"
-                             << "filen findes ikke";
+                             << "filen findes ikke" << ENOENT;
     QTest::newRow("empty") << "empty"
                            << "the file is empty"
-                           << "filen er tom";
+                           << "filen er tom" << 0;
     QTest::newRow("a directory") << "directory"
                                  << "it is a directory"
-                                 << "det er et katalog";
+                                 << "det er et katalog" << EISDIR;
 }
 
 void TestUpdateWindow::realSourceFaults() {
     QFETCH(QString, source);
     QFETCH(QString, english);
     QFETCH(QString, danish);
+    QFETCH(int, error);
     UpdateFixture f;
     if (source == QLatin1String("missing"))
         QVERIFY(QFile::remove(f.source()));
@@ -526,14 +529,12 @@ void TestUpdateWindow::realSourceFaults() {
         QVERIFY(writeFile(f.source(), {}));
     else
         f.form1().Edit1->setText(f.newDir());
-    const QString name = f.form1().Edit1->text();
+    const QString expected = failureBox(true, f.form1().Edit1->text(), english, danish, error);
+    f.messages.expectGeneralError(expected);
     f.form1().show();
     f.chooseOld();
     f.form1().Button2Click();
-    QCOMPARE(f.messages.boxes.size(), std::size_t(1));
-    const QString text = f.messages.boxes[0].text;
-    QVERIFY2(text.startsWith("Could not read " + name + ": " + english), qPrintable(text));
-    QVERIFY2(text.contains("Kunne ikke læse " + name + ": " + danish + "."), qPrintable(text));
+    QCOMPARE(f.messages.texts(), QStringList{expected});
     verifyNothingChanged(f);
 }
 
@@ -551,12 +552,12 @@ void TestUpdateWindow::fullDisk() {
     const QStringList before =
         QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
+    const QString expected = failureBox(false, old, "the disk is full", "disken er fuld", ENOSPC);
+    f.messages.expectGeneralError(expected);
     f.form1().show();
     f.form1().Edit2->setText(disk.path());
     f.form1().Button2Click();
-    QCOMPARE(f.messages.boxes.size(), std::size_t(1));
-    QVERIFY2(f.messages.boxes[0].text.startsWith("Could not replace " + old + ": the disk is full"),
-             qPrintable(f.messages.boxes[0].text));
+    QCOMPARE(f.messages.texts(), QStringList{expected});
     QCOMPARE(UpdateFixture::bytes(old), f.oldBytes);
     QCOMPARE(QFile::permissions(old), UpdateFixture::OldPermissions);
     QCOMPARE(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -572,6 +573,9 @@ void TestUpdateWindow::fileSizeLimit() {
     QSKIP("file-size limits are a Unix facility");
 #else
     UpdateFixture f;
+    const QString expected =
+        failureBox(false, f.target(), "the disk is full", "disken er fuld", EFBIG);
+    f.messages.expectGeneralError(expected);
     f.form1().show();
     f.chooseOld();
     {
@@ -579,10 +583,7 @@ void TestUpdateWindow::fileSizeLimit() {
         QVERIFY(limit.ok());
         f.form1().Button2Click();
     }
-    QCOMPARE(f.messages.boxes.size(), std::size_t(1));
-    QVERIFY2(f.messages.boxes[0].text.startsWith("Could not replace " + f.target() +
-                                                 ": the disk is full"),
-             qPrintable(f.messages.boxes[0].text));
+    QCOMPARE(f.messages.texts(), QStringList{expected});
     verifyNothingChanged(f);
 #endif
 }
