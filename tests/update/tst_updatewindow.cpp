@@ -85,6 +85,7 @@ private slots:
     void chosenDirectory_data();
     void chosenDirectory();
     void instructionLines();
+    void directoryKeptBetweenUses();
     void updateCompletes();
     void typedDirectoryGetsSeparator();
     void enterRunsTheUpdate();
@@ -247,6 +248,17 @@ void TestUpdateWindow::instructionLines() {
                           "Doubleclick on the directory where the old version of Taksivo is.",
                           "Dobbeltklik på kataloget hvor opdateringen: taksivo.ex_ ligger.",
                           "Doubleclick on the directory where the update: taksivo.ex_ is."}));
+}
+
+void TestUpdateWindow::directoryKeptBetweenUses() {
+    UpdateFixture f;
+    f.modals.expect<TDirForm>(
+        [&](TDirForm& d) { QVERIFY(d.DirectoryListBox1->setDirectory(f.oldDir())); });
+    f.modals.expect<TDirForm>([](TDirForm& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); });
+    f.form1().Button1Click();
+    f.form1().Button4Click();
+    QCOMPARE(f.form1().Edit2->text(), QDir::toNativeSeparators(f.oldDir()));
+    QCOMPARE(f.form1().Edit1->text(), QDir::toNativeSeparators(f.oldDir()) + "taksivo.ex_");
 }
 
 void TestUpdateWindow::updateCompletes() {
