@@ -1,13 +1,13 @@
 #include "inifile.h"
 
 #include "error.h"
+#include "savefile.h"
 #include "text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringView>
 
 #include <array>
@@ -395,8 +395,8 @@ void IniFile::commitImage() {
     bool written = false;
     if (!m_image->unreadable) {
         const QByteArray bytes = serialize(m_image->sections, m_image->bytes);
-        std::unique_ptr<QSaveFile> file =
-            m_factory ? m_factory(m_absolutePath) : std::make_unique<QSaveFile>(m_absolutePath);
+        std::unique_ptr<SaveFile> file =
+            m_factory ? m_factory(m_absolutePath) : std::make_unique<SaveFile>(m_absolutePath);
         written = file && file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size() &&
                   file->commit();
     } // an uncommitted save file removes its new file here

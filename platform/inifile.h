@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
-
 namespace taksivo {
+
+class SaveFile;
 
 // A settings file in the private-profile text format, behaving like the system functions
 // the old program used, so that files written by it are read and kept byte for byte:
@@ -25,8 +25,10 @@ namespace taksivo {
 //   first section belong to none; all of them stay;
 // - values are trimmed of spaces and tabs, one pair of enclosing double quotes is removed,
 //   and at most 1023 characters are read;
-// - every write outside a Batch reaches the file at once and atomically (new file beside
-//   it, renamed over it);
+// - every write outside a Batch reaches the file at once and atomically through SaveFile:
+//   a new file beside it, checked byte for byte, flushed and renamed over it, so that a full
+//   disk, a kill or a power cut leaves the old file or the new one, whole; the new file
+//   keeps the old one's mode, owner and group;
 // - a refused write throws Error("Unable to write to <absolute path>") and leaves file and
 //   image as they were; a file that is there but cannot be read reads as empty and is never
 //   written over, since that would replace what it holds: every write to it is refused;
@@ -41,7 +43,7 @@ namespace taksivo {
 class IniFile {
 public:
     // Makes the save file used for one commit; tests inject files that fail.
-    using SaveFileFactory = std::function<std::unique_ptr<QSaveFile>(const QString& path)>;
+    using SaveFileFactory = std::function<std::unique_ptr<SaveFile>(const QString& path)>;
 
     explicit IniFile(QString path, SaveFileFactory factory = {});
     ~IniFile();

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/failingsavefile.h"
+#include "tests/support/smallfs.h"
 #include "tests/support/testapp.h"
 
 #include <QCalendarWidget>
@@ -242,10 +243,16 @@ void TestSettings::refusedWrite() {
     };
     const auto restoreAtEnd = qScopeGuard(restoreModes); // so that the folder can be removed
 
-    // Root passes every mode check: as root, the save file refuses as the system would.
+    // Root passes every mode check: the read-only rows hold it to modes, so that the system
+    // itself refuses.
     using Fault = FailingSaveFile::Fault;
-    std::optional<Fault> fault =
-        geteuid() == 0 ? std::optional(Fault::RefuseByModes) : std::nullopt;
+    std::optional<Fault> fault;
+    std::optional<RootHeldToModes> modes;
+    if (how.startsWith(QLatin1String("read-only"))) {
+        modes.emplace();
+        if (!modes->held())
+            QSKIP("Root cannot be held to file modes here.");
+    }
     if (how == QLatin1String("read-only file")) {
         QVERIFY(QFile::setPermissions(app.iniPath(), QFile::ReadOwner | QFile::ReadGroup));
     } else if (how == QLatin1String("read-only folder")) {
@@ -289,6 +296,7 @@ void TestSettings::refusedWrite() {
 
     // Once the disk takes writes again, the next save lands whole.
     restoreModes();
+    modes.reset();
     f.SettingsFile = std::make_unique<IniFile>(app.iniPath());
     f.SaveSettings();
     IniFile file(app.iniPath());

@@ -1,4 +1,5 @@
 #include "../support/failingsavefile.h"
+#include "../support/smallfs.h"
 #include "platform/error.h"
 #include "platform/inifile.h"
 
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,15 +17,11 @@
 
 #include <unistd.h>
 
-#if defined(Q_OS_LINUX)
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#endif
-
 using taksivo::Error;
 using taksivo::IniFile;
 using taksivo::test::FailingSaveFile;
 using Fault = FailingSaveFile::Fault;
+using taksivo::test::RootHeldToModes;
 
 namespace {
 
@@ -38,12 +34,12 @@ struct SaveFiles {
     QString lastPath;
 
     IniFile::SaveFileFactory factory() {
-        return [this](const QString& path) -> std::unique_ptr<QSaveFile> {
+        return [this](const QString& path) -> std::unique_ptr<taksivo::SaveFile> {
             ++calls;
             lastPath = path;
             if (fault)
                 return std::make_unique<FailingSaveFile>(path, *fault, bytesAccepted);
-            return std::make_unique<QSaveFile>(path);
+            return std::make_unique<taksivo::SaveFile>(path);
         };
     }
 };
@@ -81,48 +77,6 @@ const QByteArray handEdited = "; settings edited by hand\n"
                               "\n"
                               "[net]\n"
                               "minute=9.99\n";
-
-// While it lives, root is held to file modes like any other user: the capabilities that let it
-// pass them are taken out of the thread's effective set, and put back at the end.
-class RootHeldToModes {
-public:
-    RootHeldToModes() {
-        if (geteuid() != 0) {
-            m_held = true;
-            return;
-        }
-#if defined(Q_OS_LINUX)
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (syscall(SYS_capget, &header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        header = {_LINUX_CAPABILITY_VERSION_3, 0};
-        m_lowered = syscall(SYS_capset, &header, lowered) == 0;
-        m_held = m_lowered;
-#endif
-    }
-    ~RootHeldToModes() {
-#if defined(Q_OS_LINUX)
-        if (m_lowered) {
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            syscall(SYS_capset, &header, m_saved);
-        }
-#endif
-    }
-    RootHeldToModes(const RootHeldToModes&) = delete;
-    RootHeldToModes& operator=(const RootHeldToModes&) = delete;
-    bool held() const {
-        return m_held;
-    }
-
-private:
-    bool m_held = false;
-    bool m_lowered = false;
-#if defined(Q_OS_LINUX)
-    __user_cap_data_struct m_saved[2] = {};
-#endif
-};
 
 } // namespace
 
@@ -976,21 +930,16 @@ private slots:
         QCOMPARE(contents(path), QByteArray("[s]\r\nk=new\r\n"));
     }
 
-    // Root passes every mode check, so as root the save file refuses as the system does for
-    // an ordinary user; otherwise the system itself refuses.
-    static IniFile::SaveFileFactory modesRefuse() {
-        if (geteuid() != 0)
-            return {};
-        return [](const QString& path) {
-            return std::make_unique<FailingSaveFile>(path, Fault::RefuseByModes);
-        };
-    }
-
+    // Root passes every mode check, so these hold root to file modes: the system refuses
+    // here, as it does for an ordinary user.
     void readOnlyFile() {
         put(file(), handEdited);
         QVERIFY(
             QFile::setPermissions(file(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        IniFile ini(file(), modesRefuse());
+        const RootHeldToModes modes;
+        if (!modes.held())
+            QSKIP("Root cannot be held to file modes here.");
+        IniFile ini(file());
         QCOMPARE(errorOf([&] { ini.writeString("net", "minute", "0.5"); }), unableToWrite(file()));
         QCOMPARE(contents(file()), handEdited);
         QCOMPARE(ini.readString("net", "minute", "-"), QStringLiteral("0.47"));
@@ -1004,7 +953,10 @@ private slots:
     void readOnlyFolder() {
         put(file(), handEdited);
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        IniFile ini(file(), modesRefuse());
+        const RootHeldToModes modes;
+        if (!modes.held())
+            QSKIP("Root cannot be held to file modes here.");
+        IniFile ini(file());
         QCOMPARE(errorOf([&] { ini.writeString("net", "minute", "0.5"); }), unableToWrite(file()));
         QCOMPARE(errorOf([&] { ini.writeString("New", "k", "1"); }), unableToWrite(file()));
         QCOMPARE(contents(file()), handEdited);
@@ -1019,7 +971,10 @@ private slots:
 
     void readOnlyFolderWithoutFile() {
         QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
-        IniFile ini(file(), modesRefuse());
+        const RootHeldToModes modes;
+        if (!modes.held())
+            QSKIP("Root cannot be held to file modes here.");
+        IniFile ini(file());
         QCOMPARE(errorOf([&] { ini.writeString("s", "k", "v"); }), unableToWrite(file()));
         QVERIFY(!QFileInfo::exists(file()));
         QCOMPARE(ini.readString("s", "k", "-"), QStringLiteral("-"));

@@ -1,40 +1,34 @@
 #pragma once
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/savefile.h"
 
 #include <algorithm>
 
 namespace taksivo::test {
 
 // A save file that breaks the way a full disk, a lost share or a refused rename would,
-// to check that the code using it notices and keeps the old file.
-class FailingSaveFile : public QSaveFile {
+// to check that the code using it notices and keeps the old file. tst_inifile holds each
+// fault against the system's own refusal.
+class FailingSaveFile : public SaveFile {
 public:
     enum class Fault {
         // open() fails, as for a read-only file or folder.
         RefuseOpen,
         // The first bytesAccepted bytes are written; then writes come up short, and once
-        // nothing more is accepted they fail. The save file itself does not know, so a
-        // caller that ignores what write() returns would commit a cut file.
+        // nothing more is accepted they fail, as on a full disk. The save file itself does
+        // not know, so a caller that ignores what write() returns would commit a cut file.
         FailWriteAfter,
         // Every write succeeds, but commit() fails and the old file stays.
         FailCommit,
-        // open() fails where the file or its folder lacks the owner's write permission, as
-        // the system refuses an ordinary user. Root passes every mode check, so tests that
-        // run as root refuse through this instead.
-        RefuseByModes,
     };
 
     FailingSaveFile(const QString& name, Fault fault, qint64 bytesAccepted = 0)
-        : QSaveFile(name), m_fault(fault), m_left(bytesAccepted) {}
+        : SaveFile(name), m_fault(fault), m_left(bytesAccepted) {}
 
     bool open(OpenMode flags) override {
         if (m_fault == Fault::RefuseOpen)
             return false;
-        if (m_fault == Fault::RefuseByModes && !writableByModes())
-            return false;
-        return QSaveFile::open(flags);
+        return SaveFile::open(flags);
     }
 
     // Bytes that reached the new file.
@@ -43,7 +37,7 @@ public:
 protected:
     qint64 writeData(const char* data, qint64 len) override {
         if (m_fault == Fault::FailCommit) {
-            const qint64 n = QSaveFile::writeData(data, len);
+            const qint64 n = SaveFile::writeData(data, len);
             if (n > 0)
                 m_written += n;
             cancelWriting(); // makes commit() fail; this write has been accepted
@@ -52,24 +46,17 @@ protected:
         if (m_fault == Fault::FailWriteAfter) {
             if (m_left <= 0)
                 return -1;
-            const qint64 n = QSaveFile::writeData(data, std::min(len, m_left));
+            const qint64 n = SaveFile::writeData(data, std::min(len, m_left));
             if (n > 0) {
                 m_left -= n;
                 m_written += n;
             }
             return n;
         }
-        return QSaveFile::writeData(data, len);
+        return SaveFile::writeData(data, len);
     }
 
 private:
-    bool writableByModes() const {
-        const QFileInfo file(fileName());
-        if (file.exists() && !file.permissions().testFlag(QFileDevice::WriteOwner))
-            return false;
-        return QFileInfo(file.absolutePath()).permissions().testFlag(QFileDevice::WriteOwner);
-    }
-
     Fault m_fault;
     qint64 m_left;
     qint64 m_written = 0;

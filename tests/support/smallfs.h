@@ -1,7 +1,8 @@
 #pragma once
 
-// Real operating-system faults for the write paths: a small file system that fills up, and a
-// file-size limit. Header-only, so that every test program can use them without the meter.
+// Real operating-system faults for the write paths: a small file system that fills up, a
+// file-size limit, and root held to file modes. Header-only, so that every test program can use
+// them without the meter.
 
 #include <QDir>
 #include <QString>
@@ -12,8 +13,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #endif
 
@@ -109,6 +116,67 @@ private:
     void (*m_oldHandler)(int) = SIG_DFL;
     bool m_ok = false;
 };
+
+// While it lives, the given capabilities are out of this thread's effective set, and they are
+// put back at the end; a process that is not root has none of them anyway. `held()` is false
+// where root cannot lower them.
+class WithoutCapabilities {
+public:
+    explicit WithoutCapabilities(std::uint32_t capabilities) {
+        if (::geteuid() != 0) {
+            m_held = true;
+            return;
+        }
+#ifdef Q_OS_LINUX
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        if (::syscall(SYS_capget, &header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~capabilities;
+        header = {_LINUX_CAPABILITY_VERSION_3, 0};
+        m_lowered = ::syscall(SYS_capset, &header, lowered) == 0;
+        m_held = m_lowered;
+#else
+        Q_UNUSED(capabilities);
+#endif
+    }
+    ~WithoutCapabilities() {
+#ifdef Q_OS_LINUX
+        if (m_lowered) {
+            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+            ::syscall(SYS_capset, &header, m_saved);
+        }
+#endif
+    }
+    WithoutCapabilities(const WithoutCapabilities&) = delete;
+    WithoutCapabilities& operator=(const WithoutCapabilities&) = delete;
+    bool held() const {
+        return m_held;
+    }
+
+private:
+    bool m_held = false;
+    bool m_lowered = false;
+#ifdef Q_OS_LINUX
+    __user_cap_data_struct m_saved[2] = {};
+#endif
+};
+
+#ifdef Q_OS_LINUX
+// Root is held to file modes like any other user: a read-only file or folder refuses it, as
+// the system refuses an ordinary user.
+class RootHeldToModes : public WithoutCapabilities {
+public:
+    RootHeldToModes()
+        : WithoutCapabilities((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH)) {}
+};
+
+// Root may not give a file to another user.
+class RootWithoutChown : public WithoutCapabilities {
+public:
+    RootWithoutChown() : WithoutCapabilities(1u << CAP_CHOWN) {}
+};
+#endif
 #endif
 
 } // namespace taksivo::test
