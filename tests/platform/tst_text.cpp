@@ -367,8 +367,9 @@ void TextTest::decimalNumberUnderGermanLocale() {
 // The C library's own reading changes under this locale; decimalNumber's must not.
 void TextTest::decimalNumberUnderGermanCLocale() {
     const GermanLocale german;
-    if (!german.cLocaleSet())
-        QSKIP("de_DE.UTF-8 is not installed; only Qt's default locale was switched");
+    // A missing locale fails rather than skips, so that this never silently stops running.
+    QVERIFY2(german.cLocaleSet(),
+             "de_DE.UTF-8 is not installed; ./scripts/install-deps --tests generates it");
     QCOMPARE(std::strtod("1,5", nullptr), 1.5);
     QCOMPARE(std::strtod("0.47", nullptr), 0.0);
     COMPARE_EXACT(taksivo::decimalNumber(QStringLiteral("1,5")), 1.0);
