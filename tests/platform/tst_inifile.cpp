@@ -1,3 +1,4 @@
+#include "../support/errors.h"
 #include "../support/failingsavefile.h"
 #include "../support/smallfs.h"
 #include "platform/error.h"
@@ -21,6 +22,7 @@ using taksivo::Error;
 using taksivo::IniFile;
 using taksivo::test::FailingSaveFile;
 using Fault = FailingSaveFile::Fault;
+using taksivo::test::errorOf;
 using taksivo::test::RootHeldToModes;
 
 namespace {
@@ -43,15 +45,6 @@ struct SaveFiles {
         };
     }
 };
-
-template <typename F> QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 QByteArray crLf(QByteArray bytes) {
     return bytes.replace("\n", "\r\n");

@@ -6,6 +6,7 @@
 #include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/savefile.h"
+#include "tests/support/errors.h"
 #include "tests/support/failingsavefile.h"
 #include "tests/support/smallfs.h"
 
@@ -86,15 +87,6 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 }
 
 namespace {
-
-template <typename F> QString errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
 
 QByteArray contents(const QString& path) {
     QFile f(path);
