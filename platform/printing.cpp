@@ -57,12 +57,31 @@ public:
         }
         m_finished = true;
         const bool ended = m_painter.end();
-        const bool ok = ended && m_printer.printerState() != QPrinter::Error;
+        bool ok = ended && m_printer.printerState() != QPrinter::Error;
+        // The PDF engine does not report a write that the disk refused (a full disk, a size
+        // limit): a file cut short is a failed print, and is not left behind.
+        if (ok && printsToFile() && !endsWhole(m_printer.outputFileName())) {
+            QFile::remove(m_printer.outputFileName());
+            ok = false;
+        }
         m_failed = !ok;
         return ok;
     }
 
 private:
+    bool printsToFile() const {
+        return m_printer.outputFormat() == QPrinter::PdfFormat &&
+               !m_printer.outputFileName().isEmpty();
+    }
+
+    // A PDF written to its end closes with the end-of-file marker.
+    static bool endsWhole(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(qMax<qint64>(0, file.size() - 32)))
+            return false;
+        return file.readAll().contains("%%EOF");
+    }
+
     bool printerWorking() const {
         return m_painter.isActive() && m_printer.printerState() != QPrinter::Error;
     }
@@ -81,8 +100,7 @@ private:
             return;
         const bool aborted = m_printer.abort();
         m_painter.end();
-        if (!aborted && m_printer.outputFormat() == QPrinter::PdfFormat &&
-            !m_printer.outputFileName().isEmpty())
+        if (!aborted && printsToFile())
             QFile::remove(m_printer.outputFileName());
     }
 

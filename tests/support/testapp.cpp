@@ -16,9 +16,10 @@ QByteArray unlistedTele(const QByteArray& keys) {
     return "[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\n" + keys;
 }
 
-TestApp::TestApp(const QByteArray& ini, ModalRunner* modals)
+TestApp::TestApp(const QByteArray& ini, ModalRunner* modals, const QString& programDir)
     : services{t.clock, t.carrier, t.programs, t.messages, modals ? *modals : t.modals,
-               t.title, t.printing} {
+               t.title, t.printing},
+      m_programDir(programDir.isEmpty() ? m_dir.path() + QLatin1Char('/') : programDir) {
     if (!ini.isEmpty())
         writeIni(ini);
     m_app = std::make_unique<MeterApp>(services, dir() + QStringLiteral("taksivo"));

@@ -24,14 +24,17 @@ class TestApp {
 public:
     // `ini` is written as taksivo.Ini before the windows are created (nothing is written when
     // it is empty). `modals` replaces the scripted modal windows, e.g. by the desktop's.
-    explicit TestApp(const QByteArray& ini = {}, ModalRunner* modals = nullptr);
+    // `programDir` (ending in "/") puts the program there instead of a temporary directory,
+    // e.g. on a small file system that fills up.
+    explicit TestApp(const QByteArray& ini = {}, ModalRunner* modals = nullptr,
+                     const QString& programDir = {});
     ~TestApp();
 
     TestServices t;
     Services services;
     Forms& forms() { return m_app->forms(); }
     TForm1& form1() { return m_app->form1(); }
-    QString dir() const { return m_dir.path() + QLatin1Char('/'); }
+    QString dir() const { return m_programDir; }
     QString iniPath() const { return dir() + QStringLiteral("taksivo.Ini"); }
     QByteArray iniBytes() const;
     void writeIni(const QByteArray& bytes) const;
@@ -42,6 +45,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_programDir;
     std::unique_ptr<MeterApp> m_app;
 };
 

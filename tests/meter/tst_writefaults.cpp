@@ -1,0 +1,207 @@
+// The meter's files when the operating system refuses to write them: a full file system (a
+// small tmpfs, mounted as root) and a file-size limit (for any user). Driven through the
+// windows as a user drives them.
+
+#include "meter/core/form1.h"
+#include "meter/ui/kronerialtform.h"
+#include "platform/text.h"
+#include "platform/widgets/panelrow.h"
+#include "tests/support/pdftext.h"
+#include "tests/support/smallfs.h"
+#include "tests/support/testapp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+using namespace taksivo;
+using namespace taksivo::test;
+
+namespace {
+
+// Where the program lives for one row, and the fault that row brings on and takes away.
+class Fault {
+public:
+    // `kind` is "full file system" or "file-size limit".
+    explicit Fault(const QString& kind) : m_full(kind == QLatin1String("full file system")) {
+        if (m_full)
+            m_fs.emplace(512);
+    }
+    // Empty when the row can run; else why not.
+    QString skipReason() const {
+        if (m_full && !m_fs->mounted())
+            return m_fs->reason();
+        return m_dir.isValid() ? QString() : QStringLiteral("no temporary directory");
+    }
+    QString dir() const { return m_full ? m_fs->path() : m_dir.path() + QLatin1Char('/'); }
+    // From now on no file grows beyond `bytes` (the limit), or nothing more fits.
+    bool begin(qint64 bytes) {
+        if (m_full)
+            return m_fs->fill();
+        m_limit.emplace(static_cast<rlim_t>(bytes));
+        return m_limit->ok();
+    }
+    bool end() {
+        m_limit.reset();
+        return !m_full || QFile::remove(m_fs->path() + QStringLiteral(".filler"));
+    }
+    // The files the program sees in its directory, without the filler.
+    QStringList files() const {
+        QStringList names = QDir(dir()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral(".filler"));
+        return names;
+    }
+
+private:
+    bool m_full;
+    std::optional<SmallTmpfs> m_fs;
+    QTemporaryDir m_dir;
+    std::optional<FileSizeLimit> m_limit;
+};
+
+void faults() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("full file system") << QStringLiteral("full file system");
+    QTest::newRow("file-size limit") << QStringLiteral("file-size limit");
+}
+
+} // namespace
+
+class TestWriteFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void settingsAtAStop_data() { faults(); }
+    void settingsAtAStop();
+    void totalsPrintedToAFile_data() { faults(); }
+    void totalsPrintedToAFile();
+};
+
+// A stop saves; when the disk refuses, the message names the file, the file stays as it was,
+// and the session is kept in memory, so that the close, once there is room, writes it all.
+void TestWriteFaults::settingsAtAStop() {
+    QFETCH(QString, fault);
+    Fault f(fault);
+    if (!f.skipReason().isEmpty())
+        QSKIP(qPrintable(f.skipReason()));
+    const QByteArray stored = "[Boss]\r\nboss=Tele\r\n[Tele]\r\nminute=0.60\r\nprcheck3=0\r\n";
+    TestApp app(stored, nullptr, f.dir());
+    app.start();
+    TForm1& form = app.form1();
+    form.show();
+    QTest::mouseClick(form.Button2, Qt::LeftButton); // start
+    app.tick(5);
+
+    QVERIFY(f.begin(stored.size()));
+    QTest::mouseClick(form.Button2, Qt::LeftButton); // stop, which saves
+    QVERIFY(f.end());
+    QCOMPARE(app.t.messages.texts(),
+             QStringList{QStringLiteral("Unable to write to %1").arg(app.iniPath())});
+    QCOMPARE(app.t.messages.boxes[0].kind, QStringLiteral("general"));
+    QCOMPARE(app.iniBytes(), stored);
+    QCOMPARE(f.files(), QStringList{"taksivo.Ini"});
+    // 0.12 to start, and 6 seconds at 0.60 (the start charges one).
+    QCOMPARE(moneyText(form.meter.SessionAmount), QStringLiteral("0.18"));
+
+    form.close(); // folds the session into the total and saves
+    QCOMPARE(app.t.messages.texts().size(), 1);
+    QCOMPARE(f.files(), QStringList{"taksivo.Ini"});
+    const QByteArray saved = app.iniBytes();
+    const QByteArray expected = QByteArray(R"([Boss]
+boss=Tele
+alle=0
+[Tele]
+minute=0.60
+prcheck3=0
+start=0.12
+total=0.18
+totalhour=0
+totalminute=0
+totalsecund=5
+valuta=Kroner
+delay=0
+day1=1
+fromT1=24
+fromM1=1
+toT1=23
+toM1=59
+extra1=0.24
+day2=1
+fromT2=24
+fromM2=0
+toT2=24
+toM2=0
+extra2=0.00
+fromT3=19
+fromM3=30
+toT3=7
+toM3=30
+extra3=0.32
+check1=0
+check2=0
+check3=0
+check4=0
+besked=20
+radio1=0
+port=4
+radio3=0
+radio7=0
+selectboss=0
+prcheck=0
+prcheck1=0
+prcheck2=0
+program=C:\WINDOWS\EXPLORER.EXE /root,c:\windows\Internet Mail.{89292102-4755-11cf-9DC2-00AA006C2B84}
+program1=C:\Program Files\Microsoft Internet\IEXPLORE.EXE
+program2=C:\WINDOWS\EXPLORER.EXE /root,c:\windows\Internet News.{89292103-4755-11cf-9DC2-00AA006C2B84}
+navn1=MS-Mail
+navn2=MS-Explore
+navn3=MS-News
+startbutton=1
+[Window]
+left=196
+top=223
+[Sprog]
+sprog=0
+)")
+                                    .replace("\n", "\r\n");
+    QCOMPARE(saved, expected);
+}
+
+// A print to a file that the disk cuts short is a failed print: the message, and no cut file
+// left; with room again the same print works.
+void TestWriteFaults::totalsPrintedToAFile() {
+    QFETCH(QString, fault);
+    QVERIFY2(havePdfToText(), PdfToTextMissing);
+    Fault f(fault);
+    if (!f.skipReason().isEmpty())
+        QSKIP(qPrintable(f.skipReason()));
+    TestApp app;
+    app.start();
+    app.form1().StatusBar2->setPanelText(1, QStringLiteral("02-03-1998"));
+    app.form1().meter.DisplayedTotal = 7.0f;
+    TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
+    w.show();
+    w.FormActivate();
+    app.t.messages.boxes.clear();
+    app.t.pdfPath = f.dir() + QStringLiteral("total.pdf");
+
+    QVERIFY(f.begin(1000));
+    w.Button2Click();
+    QVERIFY(f.end());
+    QCOMPARE(app.t.messages.texts(), QStringList{QStringLiteral("Udskrivningen mislykkedes")});
+    QCOMPARE(f.files(), QStringList());
+
+    w.Button2Click();
+    QCOMPARE(app.t.messages.texts().size(), 1);
+    const QStringList lines = pdfLines(app.t.pdfPath, BlankLines::Keep);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.first(), w.windowTitle() + QStringLiteral(" 02-03-1998"));
+    QCOMPARE(lines.last(), w.HeaderControl1->panelText(1) + QStringLiteral(": 7.00"));
+    w.close();
+}
+
+QTEST_MAIN(TestWriteFaults)
+#include "tst_writefaults.moc"
