@@ -10,6 +10,7 @@
 #include "tests/support/smallfs.h"
 #include "tests/support/testapp.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -178,29 +179,29 @@ void TestWriteFaults::totalsPrintedToAFile() {
     Fault f(fault);
     if (!f.skipReason().isEmpty())
         QSKIP(qPrintable(f.skipReason()));
-    TestApp app;
+    TestApp app(unlistedTele("total=123.45\r\ntotalhour=9\r\ntotalminute=5\r\ntotalsecund=3\r\n"));
     app.start();
-    app.form1().StatusBar2->setPanelText(1, QStringLiteral("02-03-1998"));
-    app.form1().meter.DisplayedTotal = 7.0f;
-    TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
-    w.show();
-    w.FormActivate();
-    app.t.messages.boxes.clear();
+    app.form1().show();
     app.t.pdfPath = f.dir() + QStringLiteral("total.pdf");
-
-    QVERIFY(f.begin(1000));
-    w.Button2Click();
-    QVERIFY(f.end());
-    QCOMPARE(app.t.messages.texts(), QStringList{QStringLiteral("Udskrivningen mislykkedes")});
-    QCOMPARE(f.files(), QStringList());
-
-    w.Button2Click();
+    QStringList refused;
+    QStringList files;
+    app.t.modals.expect<TKronerIaltForm1>([&](TKronerIaltForm1& w) {
+        QVERIFY(f.begin(1000));
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+        QVERIFY(f.end());
+        refused = app.t.messages.texts();
+        files = f.files();
+        QTest::mouseClick(w.Button2, Qt::LeftButton);
+    });
+    app.form1().Belbialt->trigger();
+    QCOMPARE(app.t.modals.pending(), 0);
+    QCOMPARE(refused, QStringList{QStringLiteral("Udskrivningen mislykkedes")});
+    QCOMPARE(files, QStringList());
     QCOMPARE(app.t.messages.texts().size(), 1);
-    const QStringList lines = pdfLines(app.t.pdfPath, BlankLines::Keep);
-    QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.first(), w.windowTitle() + QStringLiteral(" 02-03-1998"));
-    QCOMPARE(lines.last(), w.HeaderControl1->panelText(1) + QStringLiteral(": 7.00"));
-    w.close();
+    QCOMPARE(pdfLines(app.t.pdfPath, BlankLines::Drop),
+             (QStringList{QStringLiteral("Beløb ialt 13-01-1997"),
+                          QStringLiteral("Tid brugt ialt: 09:05.03"),
+                          QStringLiteral("Beløb ialt: 123.45")}));
 }
 
 QTEST_MAIN(TestWriteFaults)
