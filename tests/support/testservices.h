@@ -9,6 +9,7 @@
 #include "platform/services.h"
 
 #include <QDialog>
+#include <QProcess>
 #include <QStringList>
 
 #include <deque>
@@ -46,8 +47,10 @@ class FakePrograms final : public ProgramStarter {
 public:
     int start(const QString& commandLine) override {
         started.append(commandLine);
-        return failing.contains(commandLine) || commandLine.isEmpty() ? ProgramNotFound
-                                                                      : ProgramStarted;
+        // A line that names no program fails, as it does for the real starter.
+        return failing.contains(commandLine) || QProcess::splitCommand(commandLine).isEmpty()
+                   ? ProgramNotFound
+                   : ProgramStarted;
     }
     int startFile(const QString& program, const QString& workingDirectory) override {
         startedFiles.append(program);
