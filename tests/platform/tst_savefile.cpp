@@ -333,7 +333,7 @@ private slots:
                 ini.writeString("s", "k", QString::fromLatin1(i % 2 ? shortValue : longValue));
         }
         const qint64 saveNs = std::max<qint64>(timer.nsecsElapsed() / 10, 20000);
-        const qint64 spreadUs = std::min<qint64>(saveNs * 3 / 1000, 20000);
+        const qint64 spreadUs = std::min<qint64>(saveNs * 2 / 1000, 20000);
 
         QRandomGenerator random(7);
         const int kills = 300;
