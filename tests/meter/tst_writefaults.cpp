@@ -97,6 +97,7 @@ void TestWriteFaults::settingsAtAStop() {
     app.tick(5);
 
     QVERIFY(f.begin(stored.size()));
+    app.t.messages.expectGeneralError(QStringLiteral("Unable to write to %1").arg(app.iniPath()));
     QTest::mouseClick(form.Button2, Qt::LeftButton); // stop, which saves
     QVERIFY(f.end());
     QCOMPARE(app.t.messages.texts(),

@@ -155,6 +155,8 @@ private slots:
         DesktopMessageBoxes real;
         const Shown shown = readBox([&] { show(real); });
         RecordingMessages recording;
+        if (kind == QLatin1String("general"))
+            recording.expectGeneralError(text);
         show(recording);
         QCOMPARE(int(recording.boxes.size()), 1);
         QCOMPARE(recording.boxes[0].kind, kind);
