@@ -27,6 +27,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -86,6 +88,43 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     return real(from, to);
 }
 
+// While set, the system seems unable to create a file without a name, as some file systems
+// are, so that the save writes its new file under the pending name.
+bool refuseNameless = false;
+
+namespace {
+
+template <class Real> int openWith(Real real, const char* path, int flags, va_list args) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)
+        mode = static_cast<mode_t>(va_arg(args, unsigned));
+    if (refuseNameless && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real(path, flags, mode);
+}
+
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    static const auto real = next<int (*)(const char*, int, ...)>("open");
+    va_list args;
+    va_start(args, flags);
+    const int fd = openWith(real, path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    static const auto real = next<int (*)(const char*, int, ...)>("open64");
+    va_list args;
+    va_start(args, flags);
+    const int fd = openWith(real, path, flags, args);
+    va_end(args);
+    return fd;
+}
+
 namespace {
 
 QByteArray contents(const QString& path) {
@@ -130,6 +169,21 @@ char* toString(const Outcome& o) {
                        .arg(o.entries.join(u','), o.total)
                        .toUtf8()
                        .constData());
+}
+
+// Rows with `nameless` false let the system write the new file without a name where it can.
+class NamelessRefused {
+public:
+    explicit NamelessRefused(bool refuse) { refuseNameless = refuse; }
+    ~NamelessRefused() { refuseNameless = false; }
+    NamelessRefused(const NamelessRefused&) = delete;
+    NamelessRefused& operator=(const NamelessRefused&) = delete;
+};
+
+void namingRows() {
+    QTest::addColumn<bool>("nameless");
+    QTest::newRow("written without a name") << false;
+    QTest::newRow("written under the pending name") << true;
 }
 
 } // namespace
@@ -180,13 +234,17 @@ private slots:
         QTest::addColumn<int>("valueSize");   // of the written value
         QTest::addColumn<qint64>("spare");    // bytes left free on the full file system
         QTest::addColumn<bool>("fileExists"); // the old file is there
+        QTest::addColumn<bool>("nameless");   // the new file is written under the pending name
         for (const char* fault : {"full file system", "file-size limit"}) {
             const QString f = QString::fromLatin1(fault);
-            QTest::addRow("%s, small file", fault) << f << 10 << qint64(0) << true;
+            QTest::addRow("%s, small file", fault) << f << 10 << qint64(0) << true << false;
             QTest::addRow("%s, larger than a write buffer", fault)
-                << f << 40000 << qint64(0) << true;
-            QTest::addRow("%s, part of it fits", fault) << f << 40000 << qint64(12288) << true;
-            QTest::addRow("%s, no old file", fault) << f << 10 << qint64(0) << false;
+                << f << 40000 << qint64(0) << true << false;
+            QTest::addRow("%s, part of it fits", fault)
+                << f << 40000 << qint64(12288) << true << false;
+            QTest::addRow("%s, no old file", fault) << f << 10 << qint64(0) << false << false;
+            QTest::addRow("%s, part of it fits, under the pending name", fault)
+                << f << 40000 << qint64(12288) << true << true;
         }
     }
 
@@ -195,6 +253,8 @@ private slots:
         QFETCH(int, valueSize);
         QFETCH(qint64, spare);
         QFETCH(bool, fileExists);
+        QFETCH(bool, nameless);
+        const NamelessRefused naming(nameless);
         const bool full = fault == QLatin1String("full file system");
         std::optional<SmallTmpfs> fs;
         QString dir = m_dir->path() + u'/';
@@ -316,8 +376,13 @@ private slots:
 
     // A process killed at any moment of its saves leaves the old file or the new one, whole,
     // and nothing that piles up: at most the one pending file, which the next save replaces.
+    void killAtAnyMoment_data() { namingRows(); }
+
     void killAtAnyMoment() {
-        const QString path = file();
+        QFETCH(bool, nameless);
+        const NamelessRefused naming(nameless);
+        const QString dir = m_dir->path() + u'/';
+        const QString path = dir + QStringLiteral("settings.ini");
         const auto fileWith = [](const QByteArray& value) { return "[s]\r\nk=" + value + "\r\n"; };
         const QByteArray shortValue = "short";
         const QByteArray longValue(64 * 1024, 'L');
@@ -336,8 +401,8 @@ private slots:
         const qint64 spreadUs = std::min<qint64>(saveNs * 2 / 1000, 20000);
 
         QRandomGenerator random(7);
-        const int kills = 300;
-        int torn = 0, pendingLeft = 0, changes = 0;
+        const int kills = nameless ? 150 : 300;
+        int torn = 0, pendingLeft = 0, changes = 0, saving = 0;
         QByteArray last = contents(path);
         QStringList strayNames;
         for (int i = 0; i < kills; ++i) {
@@ -364,6 +429,7 @@ private slots:
             ::close(ready[1]);
             char r = 0;
             const bool started = ::read(ready[0], &r, 1) == 1;
+            saving += started;
             ::close(ready[0]);
             if (started)
                 ::usleep(static_cast<useconds_t>(random.bounded(int(spreadUs) + 1)));
@@ -378,7 +444,7 @@ private slots:
                 ++torn;
             changes += now != last;
             last = now;
-            for (const QString& name : entries(m_dir->path())) {
+            for (const QString& name : entries(dir)) {
                 if (name == QLatin1String("settings.ini"))
                     continue;
                 if (name == QLatin1String("settings.ini.saving")) {
@@ -394,21 +460,27 @@ private slots:
         QCOMPARE(torn, 0);
         QVERIFY2(strayNames.isEmpty(),
                  qPrintable(QStringLiteral("stray files: ") + strayNames.join(u' ')));
-        QVERIFY2(changes > kills / 10, "the kills did not land among the saves");
+        // Each child had saved once and was saving again when it was killed.
+        QCOMPARE(saving, kills);
         IniFile(path).writeString("s", "k", "done");
-        QCOMPARE(entries(m_dir->path()), QStringList{"settings.ini"});
+        QCOMPARE(entries(dir), QStringList{"settings.ini"});
     }
 
     // The new file reaches the disk before it is renamed over the old one, and the folder
     // after, so that a power cut cannot bring back the old file, or leave none.
     void saveIsDurable_data() {
         QTest::addColumn<bool>("fileExists");
-        QTest::newRow("replacing a file") << true;
-        QTest::newRow("first save") << false;
+        QTest::addColumn<bool>("nameless");
+        QTest::newRow("replacing a file") << true << false;
+        QTest::newRow("first save") << false << false;
+        QTest::newRow("replacing a file, under the pending name") << true << true;
+        QTest::newRow("first save, under the pending name") << false << true;
     }
 
     void saveIsDurable() {
         QFETCH(bool, fileExists);
+        QFETCH(bool, nameless);
+        const NamelessRefused naming(nameless);
         if (fileExists)
             put(file(), "[a]\r\nx=1\r\n");
         IniFile ini(file());
@@ -424,14 +496,18 @@ private slots:
         };
         // Where the system can write a file without a name, it is named only once it is whole.
         const QString link = QStringLiteral("link as settings.ini.saving");
-        if (std::find(steps.begin(), steps.end(), link) != steps.end())
+        if (!nameless && std::find(steps.begin(), steps.end(), link) != steps.end())
             expected.insert(expected.begin() + 1, link);
         QCOMPARE(steps, expected);
         QCOMPARE(contents(file()), QByteArray("[a]\r\nx=2\r\n"));
     }
 
     // A pending file left by a killed save, whole or cut, is replaced by the next save.
+    void leftPendingFileIsReplaced_data() { namingRows(); }
+
     void leftPendingFileIsReplaced() {
+        QFETCH(bool, nameless);
+        const NamelessRefused naming(nameless);
         put(file(), oldFile);
         put(file("settings.ini.saving"), "[Net]\r\ntot");
         IniFile ini(file());
