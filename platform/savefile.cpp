@@ -170,9 +170,8 @@ bool SaveFile::commit() {
         return false;
     struct stat st {};
     bool ok = !m_failed && ::fstat(m_fd, &st) == 0 && st.st_size == m_written;
-    if (ok && m_hadOld)
-        keepOwnership(m_fd, st, m_oldMode, m_oldOwner, m_oldGroup);
-    ok = ok && noEintr([this] { return ::fsync(m_fd); }) == 0;
+    // Named while it is still ours: where hard links are protected, only a file's owner may
+    // link it.
     if (ok && !m_named) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         const auto link = [&] {
@@ -186,6 +185,9 @@ bool SaveFile::commit() {
         ok = linked == 0;
         m_named = ok;
     }
+    if (ok && m_hadOld)
+        keepOwnership(m_fd, st, m_oldMode, m_oldOwner, m_oldGroup);
+    ok = ok && noEintr([this] { return ::fsync(m_fd); }) == 0;
     ok = ok && ::rename(m_pending.constData(), m_target.constData()) == 0;
     if (ok) {
         m_named = false;

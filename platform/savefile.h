@@ -19,9 +19,10 @@ namespace taksivo {
 //   its owner and group where the process may set them; after the rename the folder is
 //   flushed too, so that a power cut cannot bring the old file back or leave none.
 // - A process killed at any moment leaves the old file or the new one, whole. On Linux the
-//   new file is written without a name and only linked as pendingName() once it is whole and
-//   flushed, right before the rename; elsewhere it is written under pendingName(). Either
-//   way a kill leaves at most that one file, and the next save replaces it.
+//   new file is written without a name and only linked as pendingName() once it is whole,
+//   right before the rename; where the system cannot do that, it is written under
+//   pendingName(). Either way a kill leaves at most that one file beside the old one, and the
+//   next save replaces it.
 // - A link is followed: the file it points to is replaced, and the link stays.
 // - An existing file that this process may not write is refused, as is a folder that it
 //   may not create files in.

@@ -497,7 +497,7 @@ private slots:
         // Where the system can write a file without a name, it is named only once it is whole.
         const QString link = QStringLiteral("link as settings.ini.saving");
         if (!nameless && std::find(steps.begin(), steps.end(), link) != steps.end())
-            expected.insert(expected.begin() + 1, link);
+            expected.insert(expected.begin(), link);
         QCOMPARE(steps, expected);
         QCOMPARE(contents(file()), QByteArray("[a]\r\nx=2\r\n"));
     }
