@@ -153,6 +153,7 @@ qint64 SaveFile::writeData(const char* data, qint64 size) {
         if (n <= 0) {
             // A full disk, a file-size limit, an I/O error: this save cannot be committed.
             m_failed = true;
+            m_written += done;
             return done > 0 ? done : -1;
         }
         done += n;
