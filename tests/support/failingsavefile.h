@@ -7,8 +7,8 @@
 namespace taksivo::test {
 
 // A save file that breaks the way a full disk, a lost share or a refused rename would,
-// to check that the code using it notices and keeps the old file. tst_inifile holds each
-// fault against the system's own refusal.
+// to check that the code using it notices and keeps the old file. tst_savefile holds the cut
+// write and the refused open against the system's own refusals.
 class FailingSaveFile : public SaveFile {
 public:
     enum class Fault {
