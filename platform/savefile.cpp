@@ -188,7 +188,10 @@ bool SaveFile::commit() {
     }
     if (ok && m_hadOld)
         keepOwnership(m_fd, st, m_oldMode, m_oldOwner, m_oldGroup);
-    ok = ok && noEintr([this] { return ::fsync(m_fd); }) == 0;
+    // A failed flush (an I/O error, a full disk seen late) refuses the save; a file system
+    // that cannot flush at all does not.
+    ok = ok &&
+         (noEintr([this] { return ::fsync(m_fd); }) == 0 || errno == EINVAL || errno == ENOTSUP);
     ok = ok && ::rename(m_pending.constData(), m_target.constData()) == 0;
     if (ok) {
         m_named = false;
