@@ -56,8 +56,16 @@ template <class F> F next(const char* name) {
 
 } // namespace
 
+// While not 0, flushing a file fails with this error, as a disk does that fails late.
+int fsyncFails = 0;
+
 extern "C" int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
+    struct stat file {};
+    if (fsyncFails != 0 && ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode)) {
+        errno = fsyncFails;
+        return -1;
+    }
     if (recorded) {
         struct stat st {};
         ::fstat(fd, &st);
@@ -500,6 +508,30 @@ private slots:
             expected.insert(expected.begin(), link);
         QCOMPARE(steps, expected);
         QCOMPARE(contents(file()), QByteArray("[a]\r\nx=2\r\n"));
+    }
+
+    // A flush that fails refuses the save, as a write does: some disks report an error, or
+    // the lack of room, only then. A file system that cannot flush at all saves.
+    void failedFlush_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("input/output error") << EIO << false;
+        QTest::newRow("no room") << ENOSPC << false;
+        QTest::newRow("over the quota") << EDQUOT << false;
+        QTest::newRow("flushing not supported") << EINVAL << true;
+    }
+
+    void failedFlush() {
+        QFETCH(int, error);
+        QFETCH(bool, saved);
+        put(file(), oldFile);
+        IniFile ini(file());
+        fsyncFails = error;
+        const QString message = errorOf([&] { ini.writeString("Net", "total", "11.00"); });
+        fsyncFails = 0;
+        QCOMPARE(message, saved ? QString() : unableToWrite(file()));
+        QCOMPARE(contents(file()), saved ? QByteArray(oldFile).replace("10.00", "11.00") : oldFile);
+        QCOMPARE(entries(m_dir->path()), QStringList{"settings.ini"});
     }
 
     // A pending file left by a killed save, whole or cut, is replaced by the next save.
