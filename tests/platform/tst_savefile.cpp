@@ -3,7 +3,6 @@
 // needs (the order of flushes and the rename). Also holds the failing save-file double
 // against the system's own refusals.
 
-#include "platform/error.h"
 #include "platform/inifile.h"
 #include "platform/savefile.h"
 #include "tests/support/errors.h"
@@ -34,7 +33,6 @@
 #include <optional>
 #include <vector>
 
-using taksivo::Error;
 using taksivo::IniFile;
 using taksivo::SaveFile;
 using namespace taksivo::test;
@@ -42,8 +40,9 @@ using Fault = FailingSaveFile::Fault;
 
 namespace {
 
-// The steps of a save that make it durable, recorded while `recorded` is set: these wrap
-// the C library's own functions, which the save calls.
+// The C library's functions that a save calls are wrapped below, to record the steps that
+// make a save durable (while `recorded` is set) and to bring on faults that a test machine
+// seldom shows: a flush that fails, a file system without nameless files.
 std::vector<QString>* recorded = nullptr;
 
 QString baseName(const char* path) {
