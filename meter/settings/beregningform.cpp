@@ -11,6 +11,7 @@
 #include "platform/inifile.h"
 #include "platform/programtitle.h"
 #include "platform/text.h"
+#include "platform/widgets/groupbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTabBar>
 
 #include <utility>
@@ -41,7 +43,7 @@ QFrame* nestedPanel(QWidget* parent, bool bevel) {
 }
 
 QGroupBox* groupBox(QWidget* parent, const QString& title, int x, int y, int w, int h) {
-    auto* box = new QGroupBox(title, parent);
+    auto* box = new GroupBox(title, parent);
     box->setGeometry(x, y, w, h);
     return box;
 }
@@ -127,6 +129,27 @@ bool isControlKey(int key) {
     }
 }
 
+// The keys that step through the tabs from anywhere in the dialog, as in a tab control:
+// +1 for the next tab, -1 for the previous one, 0 for any other key.
+int tabStep(const QKeyEvent& press) {
+    const Qt::KeyboardModifiers mods = press.modifiers() & ~Qt::KeypadModifier;
+    if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier)))
+        return 0;
+    const bool shift = mods & Qt::ShiftModifier;
+    switch (press.key()) {
+    case Qt::Key_Tab:
+        return shift ? -1 : 1;
+    case Qt::Key_Backtab:
+        return -1;
+    case Qt::Key_PageDown:
+        return shift ? 0 : 1;
+    case Qt::Key_PageUp:
+        return shift ? 0 : -1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 TBeregningForm::TBeregningForm(Forms& forms, const Services& services, QWidget* parent)
@@ -141,6 +164,7 @@ TBeregningForm::TBeregningForm(Forms& forms, const Services& services, QWidget* 
     buildProviderTab();
     buildEventsTab();
     buildOptionTabs();
+    stackPages();
     nameControls();
     TabControl1Change();
     connectHandlers();
@@ -160,8 +184,8 @@ void TBeregningForm::buildFrame() {
     TabControl1->setExpanding(false);
     TabControl1->setUsesScrollButtons(false);
     TabControl1->setDrawBase(false);
-    // Only a click selects a page; the keyboard and the wheel would switch the tab alone.
-    TabControl1->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the tab bar; its arrow keys pick a tab as a click does (see eventFilter).
+    TabControl1->setFocusPolicy(Qt::TabFocus);
     TabControl1->setGeometry(2, 0, 438, 22);
 
     Panel1 = nestedPanel(this, true);
@@ -311,6 +335,16 @@ void TBeregningForm::buildOptionTabs() {
     Button7 = button(GroupBox14, QStringLiteral("Program navne"), 24, 95, 337, 23);
 }
 
+void TBeregningForm::stackPages() {
+    // Among siblings the one created last is drawn on top and takes the clicks. Each deeper
+    // panel was made before the groups of the panel that holds it, so it is raised over them.
+    for (QFrame* panel : {Panel2, Panel3, Panel4, Panel5})
+        panel->raise();
+    // The keyboard goes from the tab bar through the page to "Fortryd" and "Luk".
+    setTabOrder(Button7, Button4);
+    setTabOrder(Button4, Button2);
+}
+
 void TBeregningForm::nameControls() {
     // Each control carries its name, for the tests and for finding it while debugging.
     const std::pair<QWidget*, const char*> controls[] = {{TabControl1, "TabControl1"},
@@ -443,13 +477,8 @@ void TBeregningForm::connectHandlers() {
         on(b, &QPushButton::clicked, run(handler));
     };
 
-    connect(TabControl1, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0)
-            return;
-        // The press selects the tab only after this signal; the page follows the tab picked.
-        TabControl1->setCurrentIndex(index);
-        guarded(m_services.messages, [this] { TabControl1Change(); })();
-    });
+    // The press selects the tab only after this signal; the page follows the tab picked.
+    connect(TabControl1, &QTabBar::tabBarClicked, this, [this](int index) { pickTab(index); });
     onClick(Button2, &TBeregningForm::Button2Click);
     onClick(Button4, &TBeregningForm::Button4Click);
 
@@ -538,6 +567,8 @@ void TBeregningForm::FormActivate() {
 
 void TBeregningForm::TabControl1Change() {
     const int tab = TabControl1->currentIndex();
+    QWidget* focus = focusWidget();
+    const bool focusOnPage = focus && Panel1->isAncestorOf(focus);
     // Each page is its panel and everything above it in the chain; the next panel down is
     // hidden so that it does not cover the page.
     Panel1->show();
@@ -546,6 +577,74 @@ void TBeregningForm::TabControl1Change() {
     Panel4->setVisible(tab >= 3);
     if (tab != 0)
         Panel5->setVisible(tab >= 4);
+    showPageGroups(tab);
+    // A field of the page just covered gives the keyboard to the new page.
+    if (focusOnPage && !focus->isVisibleTo(this))
+        focusFirstField();
+}
+
+QFrame* TBeregningForm::pagePanel(int tab) const {
+    switch (tab) {
+    case 1:
+        return Panel3;
+    case 2:
+        return Panel2;
+    case 3:
+        return Panel4;
+    case 4:
+        return Panel5;
+    default:
+        return Panel1;
+    }
+}
+
+void TBeregningForm::showPageGroups(int tab) {
+    // A covering panel hides the pages above it from the eye only: Tab and the mnemonic keys
+    // would still reach their controls. So only the selected page's own groups are shown.
+    const QFrame* page = pagePanel(tab);
+    for (QFrame* panel : {Panel1, Panel2, Panel3, Panel4, Panel5}) {
+        for (QGroupBox* group : panel->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+            group->setVisible(panel == page);
+    }
+}
+
+QWidget* TBeregningForm::firstField() const {
+    const QFrame* page = pagePanel(TabControl1->currentIndex());
+    for (QWidget* w = TabControl1->nextInFocusChain(); w != TabControl1;
+         w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || !w->isVisibleTo(this) || !w->isEnabled() ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        // Into a group of radio buttons at its chosen one.
+        if (auto* radio = qobject_cast<QRadioButton*>(w); radio && !radio->isChecked()) {
+            for (QRadioButton* other :
+                 radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (other->isChecked())
+                    return other;
+        }
+        return w;
+    }
+    return nullptr;
+}
+
+void TBeregningForm::focusFirstField() {
+    if (QWidget* field = firstField())
+        field->setFocus(Qt::TabFocusReason);
+}
+
+void TBeregningForm::pickTab(int index) {
+    if (index < 0 || index >= TabControl1->count())
+        return;
+    // The user's pick: the tab and its page together, as a click on the tab.
+    TabControl1->setCurrentIndex(index);
+    guarded(m_services.messages, [this] { TabControl1Change(); })();
+}
+
+void TBeregningForm::showEvent(QShowEvent* event) {
+    FormDialog::showEvent(event);
+    // The first typed text goes into the first field of the page shown.
+    if (!event->spontaneous())
+        focusFirstField();
 }
 
 void TBeregningForm::done(int result) {
@@ -609,6 +708,11 @@ void TBeregningForm::Button2Click() {
 }
 
 void TBeregningForm::keyPressEvent(QKeyEvent* event) {
+    if (const int step = tabStep(*event)) {
+        const int count = TabControl1->count();
+        pickTab((TabControl1->currentIndex() + step + count) % count);
+        return;
+    }
     // There is no cancel button: Escape leaves the dialog open.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
@@ -629,6 +733,20 @@ void TBeregningForm::FormKeyPress(const QWidget* focus, QChar& key) const {
 }
 
 bool TBeregningForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (const int step = tabStep(*press)) {
+            const int count = TabControl1->count();
+            pickTab((TabControl1->currentIndex() + step + count) % count);
+            return true;
+        }
+        // The tab bar's own arrow keys would switch the tab without its page.
+        if (watched == TabControl1 && press->modifiers() == Qt::NoModifier &&
+            (press->key() == Qt::Key_Left || press->key() == Qt::Key_Right)) {
+            pickTab(TabControl1->currentIndex() + (press->key() == Qt::Key_Left ? -1 : 1));
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && isTextInput(watched)) {
         const auto* press = static_cast<QKeyEvent*>(event);
         if (!press->text().isEmpty() && !isControlKey(press->key())) {

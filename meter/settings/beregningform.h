@@ -218,7 +218,12 @@ public slots:
     // Every way of closing ends here; the close handling runs first.
     void done(int result) override;
 
+    // The first control of the page shown that the keyboard reaches, and giving it the focus.
+    QWidget* firstField() const;
+    void focusFirstField();
+
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -238,7 +243,13 @@ private:
     void buildProviderTab();
     void buildEventsTab();
     void buildOptionTabs();
+    void stackPages();
     void nameControls();
+    // The panel that holds the groups of a tab's own page.
+    QFrame* pagePanel(int tab) const;
+    void showPageGroups(int tab);
+    // The user picks a tab: the tab and its page, as a click on it.
+    void pickTab(int index);
     void connectHandlers();
     void installKeyFilter();
     // Enables "Luk".
