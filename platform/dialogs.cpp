@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWidget>
 
 namespace taksivo {
 
@@ -34,10 +35,44 @@ void DesktopModalRunner::showModal(QDialog& dialog) {
     dialog.exec();
 }
 
+QMargins knownFrame(const QWidget& window) {
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+namespace {
+// The frame a window will get: its own when the desktop has framed it before, else that of
+// another framed window of the program, since the desktop frames them all alike.
+QMargins expectedFrame(const QWidget& window) {
+    const QMargins own = knownFrame(window);
+    if (!own.isNull() || window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return own;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible() ||
+            other->windowFlags().testFlag(Qt::FramelessWindowHint))
+            continue;
+        const QMargins frame = knownFrame(*other);
+        if (!frame.isNull())
+            return frame;
+    }
+    return {};
+}
+} // namespace
+
 void centreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    if (!screen)
+        return;
+    // The frame counts: the whole window, frame included, stands in the middle.
+    const QMargins frame = expectedFrame(window);
+    const QSize outer = window.size().grownBy(frame);
+    const QRect area = screen->availableGeometry();
+    const QPoint frameCorner(area.left() + (area.width() - outer.width()) / 2,
+                             area.top() + (area.height() - outer.height()) / 2);
+    window.setGeometry(
+        QRect(frameCorner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 } // namespace taksivo

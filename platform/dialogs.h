@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 
+#include <QMargins>
 #include <QString>
 
 #include <exception>
@@ -46,8 +47,11 @@ public:
     void showModal(QDialog& dialog) override;
 };
 
-// Places a window in the middle of its screen's free area.
+// Places a window, its frame included, in the middle of its screen's free area. Before the
+// desktop has framed the window, the frame of the program's other windows stands in for its.
 void centreOnScreen(QWidget& window);
+// The frame the desktop has drawn round a window, as far as it is known yet; none offscreen.
+QMargins knownFrame(const QWidget& window);
 
 // Wraps a handler for a signal connection: an Error raised inside it stops the handler and
 // is shown in the general error box; it never reaches the event loop.

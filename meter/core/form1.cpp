@@ -38,6 +38,9 @@ TForm1::TForm1(Forms& forms, const Services& services, const QString& programPat
     buildControls();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Settled before the window is placed: a resize after the move would make the stored
+    // place the client area's instead of the frame's.
+    layout()->activate();
 
     // The tick is delivered through the event queue rather than straight from the timer's
     // event, so that a window shown modally from inside a tick does not hold the timer up:

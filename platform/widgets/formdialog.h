@@ -18,6 +18,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     // Connects a handler to a signal behind the general error box.
     template <class Sender, class Signal, class Handler>
     void on(Sender* sender, Signal signal, Handler handler) {
@@ -26,6 +27,8 @@ protected:
 
 private:
     MessageBoxes& m_messages;
+    // Shown by the program and not yet centred with its real frame.
+    bool m_centring = false;
 };
 
 } // namespace taksivo
