@@ -71,8 +71,7 @@ void centreOnScreen(QWidget& window) {
     const QRect area = screen->availableGeometry();
     const QPoint frameCorner(area.left() + (area.width() - outer.width()) / 2,
                              area.top() + (area.height() - outer.height()) / 2);
-    window.setGeometry(
-        QRect(frameCorner + QPoint(frame.left(), frame.top()), window.size()));
+    window.setGeometry(QRect(frameCorner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 } // namespace taksivo

@@ -47,6 +47,8 @@ public:
     void FoldSessionAmount();
     void UpdateClock();
     void ReadCarrier();
+    // The status message of the mode: manual, or automatic with or without a carrier.
+    QString statusText() const;
     // The price-limit check on the money text of the session amount.
     void CheckPriceLimit(const QString& amountText);
 
@@ -67,6 +69,10 @@ public:
     // Display and menus.
     void UpdateTitleAndStatus();
     void Calendar1Change();
+    // "Udbyder: " or "Provider: " and the provider's name, in the status line.
+    void showProviderLabel();
+    // The figure row and the large display from the meter state.
+    void showMeterFigures();
     void ApplyDisplayMode();
     void PopupMenu1Popup();
     void PopupMenu2Popup();
@@ -204,6 +210,8 @@ private:
     const Services& m_services;
     bool m_started = false;
     bool m_closed = false;
+    // The provider whose figures the window shows.
+    QString m_figuresProvider;
     const QString m_clockFormat = clockFormat();
 };
 

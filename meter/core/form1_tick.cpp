@@ -45,21 +45,16 @@ void TForm1::Timer1Timer() {
         meter.BlinkPhase = !meter.BlinkPhase;
         showMark(meter.BlinkPhase ? QStringLiteral(":") : QStringLiteral(" "));
         ReadCarrier();
+        StatusBar2->setPanelText(0, statusText());
         if (meter.CarrierState != 0) {
-            StatusBar2->setPanelText(0, danish ? QStringLiteral("Tilsluttet...")
-                                               : QStringLiteral("Online..."));
             if (!meter.Running && meter.CarrierControl)
                 ToggleAutoSession();
         } else {
-            StatusBar2->setPanelText(
-                0, (danish ? QStringLiteral("Undersøger com ") : QStringLiteral("Checking com ")) +
-                       QString::number(ComPort));
             if (meter.Running && meter.CarrierControl)
                 ToggleAutoSession();
         }
     } else {
-        StatusBar2->setPanelText(0, danish ? QStringLiteral("Tryk på Start/Stop")
-                                           : QStringLiteral("Press Start/Stop"));
+        StatusBar2->setPanelText(0, statusText());
         showMark(QStringLiteral("."));
     }
 
@@ -92,6 +87,16 @@ void TForm1::Timer1Timer() {
     else
         showAmountTitle();
     CheckPriceLimit(amount);
+}
+
+QString TForm1::statusText() const {
+    const bool danish = Language == 0;
+    if (!m_forms.BeregningForm->CheckBox7->isChecked())
+        return danish ? QStringLiteral("Tryk på Start/Stop") : QStringLiteral("Press Start/Stop");
+    if (meter.CarrierState != 0)
+        return danish ? QStringLiteral("Tilsluttet...") : QStringLiteral("Online...");
+    return (danish ? QStringLiteral("Undersøger com ") : QStringLiteral("Checking com ")) +
+           QString::number(ComPort);
 }
 
 void TForm1::CheckPriceLimit(const QString& amountText) {

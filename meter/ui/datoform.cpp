@@ -11,10 +11,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableView>
-#include <QTextCharFormat>
 
 namespace taksivo {
 
@@ -27,6 +27,22 @@ QString dayMonthYearText(int day, int month, int year) {
     return twoDigitText(day) + QLatin1Char('-') + twoDigitText(month) + QLatin1Char('-') +
            twoDigitText(year);
 }
+
+// A month calendar whose cells of the neighbouring months stay empty: the calendar itself
+// draws them grey, whatever their text format says.
+class MonthCalendar final : public QCalendarWidget {
+public:
+    using QCalendarWidget::QCalendarWidget;
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+        if (date.month() != monthShown() || date.year() != yearShown()) {
+            painter->fillRect(rect, palette().brush(QPalette::Base));
+            return;
+        }
+        QCalendarWidget::paintCell(painter, rect, date);
+    }
+};
 
 } // namespace
 
@@ -42,17 +58,14 @@ TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(rect());
 
-    Calendar1 = new QCalendarWidget(Panel1);
+    Calendar1 = new MonthCalendar(Panel1);
     Calendar1->setGeometry(1, 1, 360, 175);
     Calendar1->setFirstDayOfWeek(Qt::Sunday);
     Calendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Calendar1->setNavigationBarVisible(false);
     Calendar1->setDateEditEnabled(false);
-    connect(Calendar1, &QCalendarWidget::currentPageChanged, this,
-            [this](int year, int month) { blankOtherMonths(year, month); });
     Calendar1->setSelectedDate(m_services.clock.now().date());
-    blankOtherMonths(Calendar1->yearShown(), Calendar1->monthShown());
     if (auto* view =
             Calendar1->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
         m_calendarViewport = view->viewport();
@@ -140,19 +153,6 @@ void TDatoForm::stepTo(int year, int month) {
     }
     Calendar1->setSelectedDate(QDate(year, month, day));
     setWindowTitle(dateText());
-}
-
-void TDatoForm::blankOtherMonths(int year, int month) {
-    Calendar1->setDateTextFormat(QDate(), QTextCharFormat());
-    QTextCharFormat blank;
-    blank.setForeground(Qt::transparent);
-    // The calendar shows at most two weeks of each neighbouring month.
-    const QDate first(year, month, 1);
-    const QDate last = first.addMonths(1).addDays(-1);
-    for (int i = 1; i <= 14; ++i) {
-        Calendar1->setDateTextFormat(first.addDays(-i), blank);
-        Calendar1->setDateTextFormat(last.addDays(i), blank);
-    }
 }
 
 // A cell is a neighbouring month's day when a late day number stands in the first two week

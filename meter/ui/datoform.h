@@ -51,8 +51,6 @@ protected:
 private:
     // Moves to the same day in another month or year; a day the target month lacks is refused.
     void stepTo(int year, int month);
-    // Blanks the days of the neighbouring months that fill the calendar's first and last rows.
-    void blankOtherMonths(int year, int month);
     bool isOtherMonthCell(const QPoint& viewportPos) const;
 
     Forms& m_forms;

@@ -22,6 +22,8 @@
 namespace taksivo {
 
 namespace {
+const QString WaitText = QStringLiteral("Vent / Wait...");
+
 void setTwins(QAction* main, QAction* twin, const QString& caption) {
     main->setText(caption);
     twin->setText(main->text());
@@ -108,6 +110,13 @@ void TForm1::ApplyLanguage() {
     setup.Button7->setText(t.Button7);
     m_forms.NavneForm->setWindowTitle(t.NavneForm);
     m_forms.StartForm->setWindowTitle(setup.CheckBox12->text());
+
+    // The texts of the status line that are built where they are shown follow at once, so
+    // that the window never shows two languages; the start-up's "Vent / Wait..." stays until
+    // the first tick.
+    showProviderLabel();
+    if (StatusBar2->panelText(0) != WaitText)
+        StatusBar2->setPanelText(0, statusText());
 }
 
 } // namespace taksivo

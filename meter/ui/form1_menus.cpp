@@ -8,6 +8,7 @@
 #include "meter/ui/omform.h"
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
+#include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 
 #include <QAction>
@@ -142,10 +143,29 @@ void TForm1::contextMenuEvent(QContextMenuEvent* event) {
 void TForm1::UpdateTitleAndStatus() {
     setWindowTitle(QStringLiteral("Taksivo v1.3"));
     Calendar1Change();
+    // The figures follow the provider the status line names: after a change of provider the
+    // last one's total would otherwise stay up until a session runs.
+    if (ProviderName != m_figuresProvider)
+        showMeterFigures();
+}
+
+void TForm1::showMeterFigures() {
+    m_figuresProvider = ProviderName;
+    StatusBar1->setPanelText(1, meter.ElapsedText);
+    StatusBar4->setPanelText(0, meter.ElapsedText);
+    const QString amount = moneyText(meter.SessionAmount);
+    StatusBar1->setPanelText(2, amount);
+    StatusBar3->setPanelText(1, amount);
+    StatusBar1->setPanelText(3, moneyText(meter.DisplayedTotal));
+    StatusBar4->setPanelText(1, moneyText(meter.DisplayedTotal));
 }
 
 void TForm1::Calendar1Change() {
     StatusBar2->setPanelText(1, m_forms.DatoForm->dateText());
+    showProviderLabel();
+}
+
+void TForm1::showProviderLabel() {
     StatusBar2->setPanelText(
         2, (Language != 0 ? QStringLiteral("Provider: ") : QStringLiteral("Udbyder: ")) +
                ProviderName);
@@ -202,7 +222,10 @@ void TForm1::EnableConfigMenus(bool enable) {
 
 void TForm1::SkjulStartClick() {
     Button2->setVisible(Button2->isHidden());
-    fitPanel(m_forms.BeregningForm->CheckBox8->isChecked());
+    // By the layout on the screen, not by the option, which may have been changed since; the
+    // normal layout keeps its size.
+    if (!StatusBar3->isHidden())
+        fitPanel(true);
     PopupMenu1Popup();
     SaveSettings();
 }

@@ -36,6 +36,9 @@ TOmForm::TOmForm(Forms& forms, const Services& services, QWidget* parent)
     Button2->setGeometry(16, 144, 81, 25);
     Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
     Button1->setGeometry(289, 183, 81, 25);
+    // Enter closes the window; "Credits" is for the mouse or Tab.
+    Button1->setDefault(true);
+    setTabOrder(Button1, Button2);
 
     on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
@@ -43,6 +46,7 @@ TOmForm::TOmForm(Forms& forms, const Services& services, QWidget* parent)
 
 void TOmForm::FormActivate() {
     setWindowTitle(m_forms.Form1->Language == 0 ? QStringLiteral("Om") : QStringLiteral("About"));
+    Button1->setFocus(Qt::OtherFocusReason);
 }
 
 void TOmForm::Button1Click() {

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTextCharFormat>
 
 using namespace taksivo;
 using namespace taksivo::test;
@@ -257,23 +256,33 @@ void TestDatoForm::clickingADayChoosesIt() {
 void TestDatoForm::neighbouringMonthsAreBlankAndCannotBeChosen() {
     TestApp app;
     TDatoForm& f = *app.forms().DatoForm;
-    const auto blank = [&](const QDate& d) {
-        return f.Calendar1->dateTextFormat(d).foreground().color().alpha() == 0;
-    };
-    QVERIFY(blank(QDate(1996, 12, 31)));
-    QVERIFY(blank(QDate(1997, 2, 1)));
-    QVERIFY(blank(QDate(1997, 2, 8)));
-    QVERIFY(!blank(QDate(1997, 1, 1)));
-    QVERIFY(!blank(QDate(1997, 1, 31)));
-    f.Button3Click(); // to February
-    QVERIFY(blank(QDate(1997, 1, 31)));
-    QVERIFY(!blank(QDate(1997, 2, 1)));
-    QVERIFY(!blank(QDate(1997, 2, 28)));
-    QVERIFY(blank(QDate(1997, 3, 1)));
-    f.Button2Click(); // back to January
-
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
+    // What the cell shows: one colour all over, or some ink of a day number.
+    const auto blank = [&f](int week, int column) {
+        QTableView& view = *calendarView(f);
+        const QRect cell = view.visualRect(view.model()->index(week + 1, column));
+        const QImage image = view.viewport()->grab(cell.adjusted(1, 1, -1, -1)).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    // January 1997 begins on a Wednesday and ends on a Friday.
+    QVERIFY(blank(0, 0));  // 29 December
+    QVERIFY(blank(0, 2));  // 31 December
+    QVERIFY(!blank(0, 3)); // 1 January
+    QVERIFY(!blank(4, 5)); // 31 January
+    QVERIFY(blank(4, 6));  // 1 February
+    QVERIFY(blank(5, 6));  // 8 February
+    f.Button3Click();      // to February, which begins on a Saturday
+    QVERIFY(blank(0, 5));  // 31 January
+    QVERIFY(!blank(0, 6)); // 1 February
+    QVERIFY(!blank(4, 5)); // 28 February
+    QVERIFY(blank(4, 6));  // 1 March
+    f.Button2Click();      // back to January
+
     QTableView* view = calendarView(f);
     QVERIFY(view);
     // Sunday 29 December 1996, and Saturday 8 February 1997 in the last row.
