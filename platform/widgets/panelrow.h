@@ -20,8 +20,9 @@ public:
     explicit PanelRow(QWidget* parent = nullptr);
 
     void setLook(Look look);
-    // A text wider or taller than its panel is drawn in a smaller size of the font instead of
-    // clipped.
+    // A text taller than its panel is drawn in a smaller size of the font, clear of the
+    // panel's frame and on the figures' baseline. (A text wider than its panel is drawn
+    // smaller in every row.)
     void setShrinkToFit(bool shrink);
     void setPanels(const QVector<Panel>& panels);
     int panelCount() const { return int(m_panels.size()); }
@@ -29,6 +30,9 @@ public:
     void setPanelText(int index, const QString& text);
     // The panel's place in the row, in the row's coordinates.
     QRect panelRect(int index) const;
+    // The font a panel's text is drawn in: the row's, or a smaller size where the text would
+    // not fit the panel in it.
+    QFont panelFont(int index) const;
 
 signals:
     void doubleClicked();
@@ -38,6 +42,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Draws a panel's text in `area`, in the fitting size, on the figures' baseline.
+    void drawFitted(QPainter& p, const QRect& area, int index) const;
     // The font, made smaller where `text` would not fit `width` by `height` in it.
     QFont fittingFont(const QString& text, int width, int height) const;
 
