@@ -7,6 +7,7 @@
 #include "platform/services.h"
 
 #include <QMainWindow>
+#include <QTranslator>
 
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,8 @@ public:
     void Om1Click();
     void HjlpClick();
     void ApplyLanguage();
+    // Qt's own dialogs follow the language: Danish while Language is 0.
+    void useQtTranslations(bool danish);
 
     // Whether the start-up sequence has run.
     bool started() const { return m_started; }
@@ -212,6 +215,9 @@ private:
     bool m_closed = false;
     // The provider whose figures the window shows.
     QString m_figuresProvider;
+    // Qt's own texts (the print and file dialogs, the message boxes' buttons) in Danish.
+    QTranslator m_qtDanish;
+    bool m_qtDanishInstalled = false;
     const QString m_clockFormat = clockFormat();
 };
 

@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -37,7 +39,26 @@ void setAmountWindow(TKronerIaltForm& window, const QString& caption, const QStr
 }
 } // namespace
 
+void TForm1::useQtTranslations(bool danish) {
+    if (danish == m_qtDanishInstalled)
+        return;
+    if (danish) {
+        // Debian's qt6-translations-l10n; without it Qt's dialogs stay in English.
+        if (m_qtDanish.isEmpty())
+            (void)m_qtDanish.load(QStringLiteral("qtbase_da"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        m_qtDanishInstalled =
+            !m_qtDanish.isEmpty() && QCoreApplication::installTranslator(&m_qtDanish);
+    } else {
+        QCoreApplication::removeTranslator(&m_qtDanish);
+        m_qtDanishInstalled = false;
+    }
+}
+
 void TForm1::ApplyLanguage() {
+    // Built where they are shown, Qt's dialogs follow the rule of such texts: any value other
+    // than 0 is English.
+    useQtTranslations(Language == 0);
     // Only the two known languages have a column; any other value leaves every text alone.
     if (Language != 0 && Language != 1)
         return;

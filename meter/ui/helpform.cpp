@@ -66,10 +66,12 @@ void THelpForm::FormActivate() {
         const QString lead = danish ? QStringLiteral("Kunne ikke finde filen: ")
                                     : QStringLiteral("Could not find the file: ");
         m_services.messages.information(this, lead + QLatin1Char('"') + file + QLatin1Char('"'));
-        return;
+    } else {
+        ListBox1->clear();
+        ListBox1->addItems(helpLines(fromWindows1252(bytes)));
     }
-    ListBox1->clear();
-    ListBox1->addItems(helpLines(fromWindows1252(bytes)));
+    // Every opening starts at the top, wherever the last one was left.
+    ListBox1->scrollToTop();
 }
 
 } // namespace taksivo
