@@ -1,7 +1,9 @@
 // Renders the main windows to PNG files for the README: the normal layout during a session,
-// the large display, the price-limit notice and the totals window.
+// the large display, the price-limit notice, the totals window and each tab of the setup
+// dialog.
 //   taksivo_screenshots <output directory>
 #include "meter/core/tidbrugtform.h"
+#include "meter/settings/beregningform.h"
 #include "meter/ui/kronerialtform.h"
 #include "tests/support/testapp.h"
 
@@ -65,5 +67,15 @@ int main(int argc, char* argv[]) {
     TKronerIaltForm1& totals = *app.forms().KronerIaltForm1;
     totals.FormActivate();
     ok = save(totals, out + "totals.png") && ok;
+
+    TBeregningForm& setup = *app.forms().BeregningForm;
+    const char* pages[] = {"provider", "events", "language", "modem", "start"};
+    setup.show();
+    for (int tab = 0; tab < 5; ++tab) {
+        setup.selectTab(tab);
+        setup.focusFirstField();
+        ok = save(setup, out + "setup-" + pages[tab] + ".png") && ok;
+    }
+    setup.close();
     return ok ? 0 : 1;
 }
