@@ -173,6 +173,11 @@ void TestOnScreen::eachTabShowsOnlyItsPage() {
     t.clickTab(from);
     t.clickTab(tab);
     QCOMPARE(t.s.TabControl1->currentIndex(), tab);
+    // The page shows the tab's title: its first group carries it.
+    const auto* first = qobject_cast<const QGroupBox*>(t.control(PageControls[tab][0]));
+    QVERIFY(first);
+    QVERIFY2(first->title().trimmed().startsWith(t.s.TabControl1->tabText(tab).trimmed()),
+             qPrintable(first->title()));
     for (const QString& name : PageControls[tab]) {
         const QWidget* c = t.control(name);
         QVERIFY2(onTop(t.s, c, c->rect().center()), qPrintable(name + " is not on top"));
