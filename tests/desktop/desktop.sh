@@ -146,6 +146,8 @@ quit_meter() {
     focus "$main"
     xdotool key ctrl+x
     question=$(window Information)
+    settled
+    check_centred "$question" "exit question"
     focus "$question"
     xdotool key Return # the focus is on "Ja" at the first question
     i=0
@@ -247,6 +249,8 @@ fi
 
 # The start-up goes on with the program choice; its "OK" is the default button.
 choice=$(window "Select program")
+settled
+check_centred "$choice" "program choice"
 focus "$choice"
 xdotool key Return
 gone "Select program" || fail "Enter left the program choice open"
