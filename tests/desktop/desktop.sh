@@ -223,6 +223,12 @@ for title in Udbyder Begivenhed Sprog Modem Start; do
         pass "the page of \"$title\" differs from the one before it"
     fi
     previous=$pixels
+    # The keyboard alone: the focus is on the page's first field.
+    case $title in
+    Begivenhed) xdotool key space ;; # CheckBox1: period 1 on
+    Modem) xdotool key Up ;;         # COM 4 to COM 3
+    esac
+    sleep 0.2
     xdotool key ctrl+Tab
     sleep 0.4
     tab=$((tab + 1))
@@ -245,6 +251,16 @@ if [ "$(ini_value sprog)" = 1 ]; then
     pass "a click on \"English\" and \"Luk\" stored English"
 else
     fail "\"English\" was not chosen by the click (sprog=$(ini_value sprog))"
+fi
+if [ "$(ini_value check1),$(ini_value port)" = "1,3" ]; then
+    pass "the keys alone switched period 1 on and chose COM 3"
+else
+    fail "the keys did not reach the pages (check1=$(ini_value check1), port=$(ini_value port))"
+fi
+if [ "$(tr -d '\r' <"$prog/taksivo.Ini" | sed -n 's/^boss=//p')" = "Telefonselskabet Nor" ]; then
+    pass "the typed provider became the current one"
+else
+    fail "the typed provider was not stored"
 fi
 
 # The start-up goes on with the program choice; its "OK" is the default button.
