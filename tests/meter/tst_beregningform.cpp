@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/exact.h"
 #include "tests/support/failingsavefile.h"
 #include "tests/support/testapp.h"
 
@@ -537,34 +538,42 @@ void TestBeregningForm::listsRunOnlyOnUserChoice_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("typedValue"); // what the typed text leaves in the field
     QTest::newRow("currency") << "ComboBox1"
                               << ""
                               << "currency" << int(Qt::Key_Down) << "Dollar"
+                              << "Mark"
                               << "Mark";
     QTest::newRow("limit") << "ComboBox16"
                            << "CheckBox3"
                            << "limit" << int(Qt::Key_Down) << "25"
+                           << "35"
                            << "35";
     QTest::newRow("port") << "ComboBox14"
                           << ""
                           << "port" << int(Qt::Key_Up) << "3"
+                          << ""
                           << "";
     QTest::newRow("weekday") << "ComboBox2"
                              << "CheckBox1"
                              << "weekday" << int(Qt::Key_Down) << "2"
+                             << ""
                              << "";
     QTest::newRow("hour") << "ComboBox9"
                           << "CheckBox1"
                           << "hour" << int(Qt::Key_Up) << "23"
+                          << "7"
                           << "7";
     QTest::newRow("price") << "ComboBox13"
                            << "CheckBox1"
                            << "price1" << int(Qt::Key_Down) << "0.26"
-                           << "1.5";
+                           << "1.5"
+                           << "1.50";
     QTest::newRow("rest of the week price") << "ComboBox21"
                                             << "CheckBox5"
                                             << "price3" << int(Qt::Key_Down) << "0.34"
-                                            << "0";
+                                            << "0"
+                                            << "0.00";
 }
 
 void TestBeregningForm::listsRunOnlyOnUserChoice() {
@@ -574,6 +583,7 @@ void TestBeregningForm::listsRunOnlyOnUserChoice() {
     QFETCH(int, key);
     QFETCH(QString, chosen);
     QFETCH(QString, typed);
+    QFETCH(QString, typedValue);
     Setup t;
     TForm1& f = t.f;
     const auto value = [&] {
@@ -625,10 +635,7 @@ void TestBeregningForm::listsRunOnlyOnUserChoice() {
     typeOver(l, typed);
     QVERIFY(t.closeEnabled());
     QCOMPARE(l->currentText(), typed);
-    if (field.startsWith("price"))
-        QCOMPARE(value(), moneyText(toSingle(decimalNumber(typed))));
-    else
-        QCOMPARE(value(), typed);
+    QCOMPARE(value(), typedValue);
 }
 
 void TestBeregningForm::tabRunsOnlyOnUserClick() {
@@ -657,11 +664,11 @@ void TestBeregningForm::totalCutToItsField() {
     t.f.meter.ProviderTotal = 123456.78f;
     t.s.FillControls();
     QCOMPARE(t.s.Edit5->text(), QStringLiteral("123456.7"));
-    QCOMPARE(t.f.meter.ProviderTotal, 123456.7f);
+    COMPARE_EXACT(t.f.meter.ProviderTotal, 123456.7f);
 
     Setup stored(tele("total=123456.78\r\n"));
     QCOMPARE(stored.s.Edit5->text(), QStringLiteral("123456.7"));
-    QCOMPARE(stored.f.meter.ProviderTotal, 123456.7f);
+    COMPARE_EXACT(stored.f.meter.ProviderTotal, 123456.7f);
 }
 
 void TestBeregningForm::delayPoints_data() {
@@ -910,15 +917,15 @@ void TestBeregningForm::cancelReloads() {
     t.showPageOf(s.CheckBox1);
     click(s.CheckBox1);
     QCOMPARE(t.f.StartPriceText, QStringLiteral("0.99"));
-    QCOMPARE(t.f.CurrentMinutePrice, 0.9f);
+    COMPARE_EXACT(t.f.CurrentMinutePrice, 0.9f);
     if (closeBox)
         s.close();
     else
         QTest::mouseClick(s.Button4, Qt::LeftButton);
     QVERIFY(!s.isVisible());
     QCOMPARE(t.f.StartPriceText, QStringLiteral("0.30"));
-    QCOMPARE(t.f.CurrentMinutePrice, 0.5f);
-    QCOMPARE(t.f.meter.ProviderTotal, 4.0f);
+    COMPARE_EXACT(t.f.CurrentMinutePrice, 0.5f);
+    COMPARE_EXACT(t.f.meter.ProviderTotal, 4.0f);
     QCOMPARE(t.f.DelaySeconds, 3);
     QVERIFY(!s.CheckBox1->isChecked());
     QCOMPARE(s.Edit2->text(), QStringLiteral("0.30"));
@@ -1097,7 +1104,7 @@ void TestBeregningForm::zeroButtons() {
     QCOMPARE(t.closeEnabled(), yes);
     QCOMPARE(t.f.StatusBar1->panelText(3), QStringLiteral("12.50"));
     if (amount) {
-        QCOMPARE(t.f.meter.ProviderTotal, yes ? 0.0f : 12.5f);
+        COMPARE_EXACT(t.f.meter.ProviderTotal, yes ? 0.0f : 12.5f);
         QCOMPARE(s.Edit5->text(), yes ? QStringLiteral("0.0") : QStringLiteral("12.50"));
         QCOMPARE(t.f.StatusBar1->panelText(2), yes ? QStringLiteral("0.0") : "1.25");
         QCOMPARE(t.f.meter.TotalHours, 2);
@@ -1106,7 +1113,7 @@ void TestBeregningForm::zeroButtons() {
         QCOMPARE(t.f.meter.TotalSeconds, yes ? 0 : 4);
         QCOMPARE(s.Edit7->text(), yes ? QStringLiteral("0") : QStringLiteral("3"));
         QCOMPARE(t.f.StatusBar1->panelText(1), yes ? QStringLiteral("00:00.00") : "00:01.02");
-        QCOMPARE(t.f.meter.ProviderTotal, 12.5f);
+        COMPARE_EXACT(t.f.meter.ProviderTotal, 12.5f);
     }
 }
 

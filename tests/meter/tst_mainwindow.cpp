@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/exact.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
@@ -291,7 +292,7 @@ void TestMainWindow::setupDialogFromMenuPausesTimer() {
     f.Beregning->trigger();
     QVERIFY(!timerDuringDialog);
     QVERIFY(f.Timer1->isActive());
-    QCOMPARE(f.CurrentMinutePrice, 0.32f); // chosen again after the dialog
+    COMPARE_EXACT(f.CurrentMinutePrice, 0.32f); // chosen again after the dialog
     f.Timer1->stop();
 }
 

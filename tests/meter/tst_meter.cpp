@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/exact.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
@@ -120,9 +121,10 @@ void TestMeter::amountFollowsSinglePrecision() {
     float expected = 0.0f;
     for (int i = 0; i < 3600; ++i)
         expected = float(double(expected) + double(0.47f) * (1.0 / 60.0));
-    QCOMPARE(f.meter.SessionAmount, expected);
+    COMPARE_EXACT(f.meter.SessionAmount, expected);
     QVERIFY(f.meter.SessionAmount != 28.2f);
-    QCOMPARE(f.meter.DisplayedTotal, float(double(f.meter.ProviderTotal) + double(expected)));
+    COMPARE_EXACT(f.meter.ProviderTotal, 0.0f);
+    COMPARE_EXACT(f.meter.DisplayedTotal, expected);
 }
 
 void TestMeter::elapsedTextCarries_data() {
@@ -226,13 +228,13 @@ void TestMeter::sessionKeepsPriceAcrossPeriodBoundary() {
     app.start();
     TForm1& f = app.form1();
     f.Button2Click();
-    QCOMPARE(f.CurrentMinutePrice, 0.50f);
+    COMPARE_EXACT(f.CurrentMinutePrice, 0.50f);
     app.t.clock.set(1997, 1, 13, 19, 45);
     app.tick(3);
-    QCOMPARE(f.CurrentMinutePrice, 0.50f);
+    COMPARE_EXACT(f.CurrentMinutePrice, 0.50f);
     f.Button2Click();
     f.Button2Click();
-    QCOMPARE(f.CurrentMinutePrice, 0.32f);
+    COMPARE_EXACT(f.CurrentMinutePrice, 0.32f);
     QCOMPARE(f.StatusBar1->panelText(4), QStringLiteral("0.12 / 0.32"));
 }
 
@@ -257,8 +259,8 @@ void TestMeter::carrierStartsAndStops() {
     app.tick();
     QVERIFY(!f.meter.Running);
     QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Undersøger com 2"));
-    QCOMPARE(f.meter.SessionAmount, charged); // nothing charged in the tick that stopped it
-    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (%1)").arg(moneyText(charged)));
+    COMPARE_EXACT(f.meter.SessionAmount, charged); // nothing charged in the tick that stopped it
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (0.15)"));
     QVERIFY(f.Belbialt->isEnabled());
     QVERIFY(!f.Panik->isEnabled());
     // Every stop saves; the amount is folded into the total at the next fresh session.
@@ -269,7 +271,8 @@ void TestMeter::carrierStartsAndStops() {
 
     app.t.carrier.set(2, true);
     app.tick();
-    QCOMPARE(f.meter.ProviderTotal, charged);
+    COMPARE_EXACT(f.meter.ProviderTotal, charged);
+    QCOMPARE(moneyText(f.meter.ProviderTotal), QStringLiteral("0.15"));
     QCOMPARE(amount(f), QStringLiteral("0.11"));
 }
 
@@ -300,21 +303,26 @@ void TestMeter::manualStartAndStop_data() {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("afterStart");
     QTest::addColumn<QString>("afterTick");
+    QTest::addColumn<QString>("afterStop"); // two more ticks, then Stop
     QTest::newRow("start price 0.12") << "0.12"
                                       << "0.13"
-                                      << "0.14";
+                                      << "0.14"
+                                      << "0.16";
     QTest::newRow("start price 0") << "0"
                                    << "0.01"
-                                   << "0.02";
+                                   << "0.02"
+                                   << "0.04";
     QTest::newRow("start price that is no number") << "x"
                                                    << "0.01"
-                                                   << "0.02";
+                                                   << "0.02"
+                                                   << "0.04";
 }
 
 void TestMeter::manualStartAndStop() {
     QFETCH(QString, start);
     QFETCH(QString, afterStart);
     QFETCH(QString, afterTick);
+    QFETCH(QString, afterStop);
     TestApp app(tele("minute=0.60\r\nstart=" + start.toLatin1() + "\r\n"));
     app.start();
     TForm1& f = app.form1();
@@ -331,13 +339,14 @@ void TestMeter::manualStartAndStop() {
     f.Button2Click(); // stop: paused
     QVERIFY(!f.meter.Running);
     QVERIFY(f.meter.SessionPaused);
-    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (%1)").arg(amount(f)));
+    QCOMPARE(amount(f), afterStop);
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (%1)").arg(afterStop));
     QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalsecund")),
              QStringLiteral("3"));
 
     const float paused = f.meter.SessionAmount;
     f.Button2Click(); // resume: one second, no second start price
-    QCOMPARE(f.meter.SessionAmount, float(double(paused) + double(0.60f) / 60.0));
+    COMPARE_EXACT(f.meter.SessionAmount, float(double(paused) + double(0.60f) * (1.0 / 60.0)));
     app.tick();
     QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.03"));
 }
@@ -357,7 +366,8 @@ void TestMeter::resetStartsFreshSession() {
     });
     f.ResClick();
     QCOMPARE(question, QStringLiteral("Nulstil tæller?"));
-    QCOMPARE(f.meter.ProviderTotal, session);
+    COMPARE_EXACT(f.meter.ProviderTotal, session);
+    QCOMPARE(moneyText(session), QStringLiteral("0.23"));
     QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
     QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("0.00"));
     f.Button2Click();
@@ -381,7 +391,7 @@ void TestMeter::resetDeclinedChangesNothing() {
     });
     f.ResClick();
     QCOMPARE(question, QStringLiteral("Reset counter?"));
-    QCOMPARE(f.meter.SessionAmount, session);
+    COMPARE_EXACT(f.meter.SessionAmount, session);
     QVERIFY(f.meter.SessionPaused);
 }
 
@@ -445,13 +455,13 @@ void TestMeter::manualStartAfterAutomaticSessionFoldsItsAmount() {
     QCOMPARE(moneyText(automatic), QStringLiteral("1.05"));
 
     f.Button2Click();
-    QCOMPARE(f.meter.ProviderTotal, float(10.0 + double(automatic)));
+    COMPARE_EXACT(f.meter.ProviderTotal, float(10.0 + double(automatic)));
+    QCOMPARE(moneyText(f.meter.ProviderTotal), QStringLiteral("11.05"));
     QCOMPARE(amount(f), QStringLiteral("1.01"));
     f.Button2Click();
     f.close();
     QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("total")),
-             moneyText(
-                 float(double(float(10.0 + double(automatic))) + double(float(1.0 + 0.6 / 60.0)))));
+             QStringLiteral("12.06"));
 }
 
 void TestMeter::panicStopDuringAutomaticSession() {

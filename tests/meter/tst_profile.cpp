@@ -1,5 +1,6 @@
 #include "meter/settings/providerprofile.h"
 #include "platform/inifile.h"
+#include "tests/support/exact.h"
 #include "tests/support/files.h"
 
 #include <QFile>
@@ -37,7 +38,7 @@ void TestProfile::missingSectionGivesDefaults() {
     const ProviderProfile p = readProviderProfile(file, NoProvider);
     QCOMPARE(p.start, QStringLiteral("0.12"));
     QCOMPARE(p.minute, QStringLiteral("0.47"));
-    QCOMPARE(p.total, 0.0f);
+    COMPARE_EXACT(p.total, 0.0f);
     QCOMPARE(p.valuta, QStringLiteral("Kroner"));
     QCOMPARE(p.besked, QStringLiteral("20"));
     QCOMPARE(p.port, 4);
@@ -45,10 +46,10 @@ void TestProfile::missingSectionGivesDefaults() {
     QCOMPARE(p.startbutton, true);
     QCOMPARE(p.periods[0].FromHour, 24);
     QCOMPARE(p.periods[0].FromMinute, 1);
-    QCOMPARE(p.periods[0].Price, 0.24f);
+    COMPARE_EXACT(p.periods[0].Price, 0.24f);
     QCOMPARE(p.periods[2].FromHour, 19);
     QCOMPARE(p.periods[2].ToHour, 7);
-    QCOMPARE(p.periods[2].Price, 0.32f);
+    COMPARE_EXACT(p.periods[2].Price, 0.32f);
     QCOMPARE(p.navn2, QStringLiteral("MS-Explore"));
 }
 
@@ -196,7 +197,7 @@ void TestProfile::roundTrip() {
     IniFile file(m_path);
     const ProviderProfile r = readProviderProfile(file, QStringLiteral("Net"));
     QCOMPARE(r.start, p.start);
-    QCOMPARE(r.total, p.total);
+    COMPARE_EXACT(r.total, p.total);
     QCOMPARE(r.minute, p.minute);
     QCOMPARE(r.totalhour, p.totalhour);
     QCOMPARE(r.totalminute, p.totalminute);
@@ -209,7 +210,7 @@ void TestProfile::roundTrip() {
         QCOMPARE(r.periods[i].FromMinute, p.periods[i].FromMinute);
         QCOMPARE(r.periods[i].ToHour, p.periods[i].ToHour);
         QCOMPARE(r.periods[i].ToMinute, p.periods[i].ToMinute);
-        QCOMPARE(r.periods[i].Price, p.periods[i].Price);
+        COMPARE_EXACT(r.periods[i].Price, p.periods[i].Price);
     }
     QCOMPARE(r.periods[0].Weekday, 3);
     QCOMPARE(r.periods[1].Weekday, 7);

@@ -6,6 +6,7 @@
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/exact.h"
 #include "tests/support/failingsavefile.h"
 #include "tests/support/smallfs.h"
 #include "tests/support/testapp.h"
@@ -162,7 +163,7 @@ void TestSettings::loadReadsTheNamedProviderOnly() {
     f.LoadSettings();
     QCOMPARE(f.ProviderName, QStringLiteral("NET"));
     QCOMPARE(f.MinutePriceText, QStringLiteral("0.20"));
-    QCOMPARE(f.CurrentMinutePrice, 0.20f);
+    COMPARE_EXACT(f.CurrentMinutePrice, 0.20f);
     QCOMPARE(IniFile(app.iniPath()).readString(QStringLiteral("Boss"), QStringLiteral("boss"), {}),
              QStringLiteral("Tele"));
     f.SaveSettings();
@@ -182,7 +183,7 @@ void TestSettings::loadShowsStoredProfile() {
     app.start();
     TForm1& f = app.form1();
     QCOMPARE(f.StartPriceText, QStringLiteral("0.25"));
-    QCOMPARE(f.meter.ProviderTotal, 12.5f);
+    COMPARE_EXACT(f.meter.ProviderTotal, 12.5f);
     QCOMPARE(f.CurrencyText, QStringLiteral("Dollar"));
     QCOMPARE(f.HeaderControl1->panelText(2), QStringLiteral("Dollar"));
     QCOMPARE(f.StatusBar1->panelText(3), QStringLiteral("12.50"));
@@ -197,7 +198,7 @@ void TestSettings::loadedTotalIsCutByItsField() {
     app.start();
     // The setup dialog's total field shows the first 8 characters, and filling it sets the
     // working copy from them.
-    QCOMPARE(app.form1().meter.ProviderTotal, 123456.7f);
+    COMPARE_EXACT(app.form1().meter.ProviderTotal, 123456.7f);
 }
 
 void TestSettings::controlsHoldTheirSettings() {
@@ -272,8 +273,8 @@ void TestSettings::refusedWrite() {
     f.forms().BeregningForm->CheckBox9->setChecked(true); // held only by its box
     QTest::mouseClick(f.Button2, Qt::LeftButton);         // start
     app.tick(5);
-    const QString providerTotal = moneyText(f.meter.ProviderTotal);
-    const QString sessionAmount = moneyText(f.meter.SessionAmount);
+    const float providerTotal = f.meter.ProviderTotal;
+    const float sessionAmount = f.meter.SessionAmount;
     app.t.messages.expectGeneralError(QStringLiteral("Unable to write to %1").arg(app.iniPath()));
     QTest::mouseClick(f.Button2, Qt::LeftButton); // stop, which saves
     QCOMPARE(app.t.messages.texts(),
@@ -284,9 +285,10 @@ void TestSettings::refusedWrite() {
     // The working copy is what it was: the stop has been made and nothing is lost.
     QVERIFY(!f.meter.Running);
     QCOMPARE(f.meter.TotalSeconds, std::uint16_t(5));
-    QCOMPARE(moneyText(f.meter.ProviderTotal), providerTotal);
-    QCOMPARE(moneyText(f.meter.SessionAmount), sessionAmount);
-    QVERIFY(f.meter.SessionAmount > 0.0f);
+    COMPARE_EXACT(f.meter.ProviderTotal, providerTotal);
+    COMPARE_EXACT(f.meter.SessionAmount, sessionAmount);
+    QCOMPARE(moneyText(f.meter.ProviderTotal), QStringLiteral("0.00"));
+    QCOMPARE(moneyText(f.meter.SessionAmount), QStringLiteral("0.18")); // 0.12 and six seconds
     QCOMPARE(f.MinutePriceText, QStringLiteral("0.60"));
     QVERIFY(f.forms().BeregningForm->CheckBox9->isChecked());
     // The file object still reads the file as it is.
@@ -302,7 +304,8 @@ void TestSettings::refusedWrite() {
     IniFile file(app.iniPath());
     QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("totalsecund"), {}),
              QStringLiteral("5"));
-    QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}), providerTotal);
+    QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}),
+             QStringLiteral("0.00"));
     QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("selectboss"), {}),
              QStringLiteral("1"));
 }
@@ -410,7 +413,7 @@ void TestSettings::selection() {
     QCOMPARE(moneyText(price), shown.section(QLatin1Char(' '), 2));
     setClock(app, at(later));
     app.tick(3);
-    QCOMPARE(f.CurrentMinutePrice, price);
+    COMPARE_EXACT(f.CurrentMinutePrice, price);
     QCOMPARE(f.StatusBar1->panelText(4), shown);
 
     f.Button2Click(); // stop

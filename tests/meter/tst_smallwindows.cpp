@@ -358,7 +358,8 @@ void TestSmallWindows::noticeLabelIsCutToItsSize() {
     app.form1().meter.SessionAmount = 123456.75f;
     showActive(f);
     const QString text = f.Label1->text();
-    QVERIFY(text.endsWith(app.form1().CurrencyText));
+    QCOMPARE(text, QStringLiteral("Du har nu brugt for: 123456.75 Kroner og ører i en meget lang "
+                                  "valutabetegnelse"));
     QVERIFY(f.Label1->sizeHint().width() > 183); // the text is wider than the label
     QCOMPARE(f.Label1->geometry(), QRect(13, 16, 183, 21));
     QVERIFY(!f.Label1->wordWrap());

@@ -1,4 +1,5 @@
 #include "meter/settings/tariffperiod.h"
+#include "tests/support/exact.h"
 
 #include <QTest>
 
@@ -135,7 +136,7 @@ void TestTariff::selection() {
     QFETCH(int, weekday);
     QFETCH(QString, time);
     QFETCH(float, price);
-    QCOMPARE(selectTariffPrice(periods, weekday, hh(time), mm(time), Provider), price);
+    COMPARE_EXACT(selectTariffPrice(periods, weekday, hh(time), mm(time), Provider), price);
 }
 
 QTEST_APPLESS_MAIN(TestTariff)

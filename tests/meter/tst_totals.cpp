@@ -158,7 +158,7 @@ void TestTotals::sessionWindowShowsTheMainWindowsFigures_data() {
                                 << QStringLiteral("65535:59.59") << QStringLiteral("1234.57");
     QTest::newRow("cut to 20") << QStringLiteral("abcdefghijklmnopqrstuvwxyz") << 1e20f
                                << QStringLiteral("abcdefghijklmnopqrst")
-                               << moneyText(1e20f).left(20);
+                               << QStringLiteral("10000000200408773427");
 }
 
 void TestTotals::sessionWindowShowsTheMainWindowsFigures() {
@@ -192,8 +192,8 @@ void TestTotals::totalWindowShowsTheTotals_data() {
                                << QStringLiteral("98765.43");
     QTest::newRow("largest") << 65535 << 59 << 59 << -7.5f << QStringLiteral("65535:59.59")
                              << QStringLiteral("-7.50");
-    QTest::newRow("amount cut to 20")
-        << 0 << 0 << 0 << 1e20f << QStringLiteral("00:00.00") << moneyText(1e20f).left(20);
+    QTest::newRow("amount cut to 20") << 0 << 0 << 0 << 1e20f << QStringLiteral("00:00.00")
+                                      << QStringLiteral("10000000200408773427");
 }
 
 // The total window shows the totals, not the session figures its base class puts there first.
@@ -332,17 +332,24 @@ void TestTotals::cancelledPrintPrintsNothing() {
 void TestTotals::failedPrintShowsTheErrorThenPrintWorks_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Danish") << 0 << QStringLiteral("Udskrivningen mislykkedes");
-    QTest::newRow("English") << 1 << QStringLiteral("Printing failed");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("Danish") << 0 << QStringLiteral("Udskrivningen mislykkedes")
+                            << QStringLiteral("Beløb ialt 02-03-1998")
+                            << QStringLiteral("Beløb ialt: 7.00");
+    QTest::newRow("English") << 1 << QStringLiteral("Printing failed")
+                             << QStringLiteral("Total Amount 02-03-1998")
+                             << QStringLiteral("Total Amount: 7.00");
 }
 
 void TestTotals::failedPrintShowsTheErrorThenPrintWorks() {
     QFETCH(int, language);
     QFETCH(QString, message);
+    QFETCH(QString, firstLine);
+    QFETCH(QString, lastLine);
     QVERIFY2(havePdfToText(), PdfToTextMissing);
-    TestApp app;
+    TestApp app("[Sprog]\r\nsprog=" + QByteArray::number(language) + "\r\n");
     app.start();
-    app.form1().Language = language;
     app.form1().StatusBar2->setPanelText(1, QStringLiteral("02-03-1998"));
     app.form1().meter.DisplayedTotal = 7.0f;
     TKronerIaltForm1& w = *app.forms().KronerIaltForm1;
@@ -364,8 +371,8 @@ void TestTotals::failedPrintShowsTheErrorThenPrintWorks() {
     QCOMPARE(int(app.t.messages.boxes.size()), 1);
     const QStringList lines = pdfLines(app.t.pdfPath, BlankLines::Keep);
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.first(), w.windowTitle() + QStringLiteral(" 02-03-1998"));
-    QCOMPARE(lines.last(), w.HeaderControl1->panelText(1) + QStringLiteral(": 7.00"));
+    QCOMPARE(lines.first(), firstLine);
+    QCOMPARE(lines.last(), lastLine);
     w.close();
 }
 

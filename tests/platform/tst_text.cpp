@@ -347,7 +347,7 @@ void TextTest::decimalNumber() {
     QFETCH(double, expected);
     const double actual = taksivo::decimalNumber(text);
     if (expected == 0.0)
-        QCOMPARE(actual, 0.0); // either sign of zero will do
+        COMPARE_EXACT(std::fabs(actual), 0.0); // either sign of zero will do
     else
         COMPARE_EXACT(actual, expected);
 }
@@ -359,7 +359,7 @@ void TextTest::decimalNumberUnderGermanLocale() {
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
     const double actual = taksivo::decimalNumber(text);
     if (expected == 0.0)
-        QCOMPARE(actual, 0.0);
+        COMPARE_EXACT(std::fabs(actual), 0.0);
     else
         COMPARE_EXACT(actual, expected);
 }
