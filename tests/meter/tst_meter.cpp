@@ -595,8 +595,9 @@ void TestMeter::startupRunsOnce() {
 }
 
 void TestMeter::startupStartsProgramsInRowOrder() {
-    TestApp app(tele("prcheck=1\r\nprcheck1=1\r\nprcheck2=1\r\nprcheck3=1\r\nprogram=one\r\n"
-                     "program1=two --flag\r\nprogram2=three\r\n"));
+    // The program choice is offered at start (prcheck3), so tele()'s prcheck3=0 is left out.
+    TestApp app("[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck=1\r\nprcheck1=1\r\nprcheck2=1\r\n"
+                "prcheck3=1\r\nprogram=one\r\nprogram1=two --flag\r\nprogram2=three\r\n");
     app.t.programs.failing = QStringList{QStringLiteral("one")};
     QStringList startedWhenChoosing;
     app.t.modals.expect<TStartForm>(

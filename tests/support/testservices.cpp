@@ -36,6 +36,12 @@ void RecordingMessages::generalError(const QString& text) {
     failTest(QStringLiteral("unexpected general error box: \"%1\"").arg(text));
 }
 
+ScriptedModals::~ScriptedModals() {
+    if (!m_scripts.empty() && !(QTest::runningTest() && QTest::currentTestFailed()))
+        failTest(
+            QStringLiteral("%1 window(s) the test scripted never showed").arg(m_scripts.size()));
+}
+
 void ScriptedModals::showModal(QDialog& dialog) {
     m_shown.append(shortClassName(dialog));
     dialog.show();

@@ -103,13 +103,15 @@ private:
 };
 
 // Shows modal windows without a nested loop: each showing runs what the test queued for that
-// window type, then closes the window if it is still open.
+// window type, then closes the window if it is still open. A queued script whose window never
+// showed fails the test when the double goes: whatever it was to check was never checked.
 class ScriptedModals final : public ModalRunner {
 public:
     template <class Window> void expect(std::function<void(Window&)> script) {
         m_scripts.push_back(
             {typeid(Window).name(), [script](QDialog& d) { script(static_cast<Window&>(d)); }});
     }
+    ~ScriptedModals() override;
     void showModal(QDialog& dialog) override;
     // Class names of the windows shown, in order (without namespace).
     QStringList shown() const { return m_shown; }
