@@ -4,6 +4,7 @@
 #include "meter/core/tidbrugtform.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/infoform.h"
+#include "meter/ui/kronerialtform.h"
 #include "platform/dialogs.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
@@ -53,6 +54,14 @@ template <> char* toString(const Seen& s) {
 } // namespace QTest
 
 namespace {
+
+// `amount` after `seconds` one-second charges at `minutePrice`, each stored in single
+// precision as the meter stores it.
+float afterSeconds(float amount, float minutePrice, int seconds) {
+    for (int i = 0; i < seconds; ++i)
+        amount = float(double(amount) + double(minutePrice) * (1.0 / 60.0));
+    return amount;
+}
 
 Seen seen(TForm1& f, TestApp& app, const QDialog& window) {
     return {f.StatusBar1->panelText(1), f.StatusBar1->panelText(2), f.StatusBar1->panelText(3),
@@ -144,6 +153,7 @@ private slots:
     void confirmationOfExitDuringSession_data();
     void confirmationOfExitDuringSession();
     void confirmationWhileTheLineDrops();
+    void sessionWindowFollowsTheTicks();
     void setupDialogWhileTheCarrierStartsASession();
 };
 
@@ -263,6 +273,29 @@ void TestNestedLoops::confirmationWhileTheLineDrops() {
     QVERIFY(!f.isVisible());
     QCOMPARE(iniValue(app, QStringLiteral("total")), QStringLiteral("5.13"));
     QCOMPARE(iniValue(app, QStringLiteral("totalsecund")), QStringLiteral("3"));
+}
+
+// The session amount window stays open over a running session and shows every second, one
+// tick behind the main window, as it reads the figures before the tick writes them.
+void TestNestedLoops::sessionWindowFollowsTheTicks() {
+    OnDesktop d("start=0.12\r\nminute=0.60\r\n");
+    TKronerIaltForm& w = *d.app.forms().KronerIaltForm;
+    QStringList figures;
+    TicksInside inside(
+        d.app, w, 3,
+        [&](int) { figures << w.StatusBar1->panelText(0) + " " + w.StatusBar1->panelText(1); },
+        [&] { QTest::mouseClick(w.Button1, Qt::LeftButton); });
+    d.f.Button2Click(); // 0.13 at once
+    inside.start();
+    d.f.Belbdennesession->trigger();
+    QVERIFY(inside.answered);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(figures, (QStringList{"00:00.00 0.14", "00:00.00 0.15", "00:00.01 0.16"}));
+    const QString title = QStringLiteral("Taksivo (%1)");
+    QCOMPARE(inside.shown, (QList<Seen>{{"00:00.00", "0.14", "0.14", title.arg("0.14"), true},
+                                        {"00:00.01", "0.15", "0.15", title.arg("0.15"), true},
+                                        {"00:00.02", "0.16", "0.16", title.arg("0.16"), true}}));
+    COMPARE_EXACT(d.f.meter.SessionAmount, afterSeconds(0.12f, 0.60f, 4));
 }
 
 // Opened from the popup menu the setup dialog leaves the timer running. In automatic mode the
