@@ -306,6 +306,8 @@ void TestBeregningForm::periodListsWrite() {
                       : field == "ToMinute"   ? p.ToMinute
                                               : int(std::lround(p.Price * 100.0f));
     QCOMPARE(value, stored);
+    if (field == "Price")
+        COMPARE_EXACT(p.Price, float(stored) / 100.0f);
     QVERIFY(t.closeEnabled());
 }
 
@@ -489,6 +491,12 @@ void TestBeregningForm::editFieldsWriteTheWorkingCopy() {
     else
         shown = QStringLiteral("delay %1 %2").arg(f.DelaySeconds).arg(f.LoadedDelaySeconds);
     QCOMPARE(shown, value);
+    // The amount itself, not only its two decimals.
+    const float written = value.section(QLatin1Char(' '), 1, 1).toFloat();
+    if (value.startsWith("minute"))
+        COMPARE_EXACT(f.CurrentMinutePrice, written);
+    else if (value.startsWith("total"))
+        COMPARE_EXACT(f.meter.ProviderTotal, written);
 }
 
 void TestBeregningForm::checkBoxesRunOnEveryChange_data() {
@@ -628,6 +636,11 @@ void TestBeregningForm::listsRunOnlyOnUserChoice() {
     QTest::keyClick(l, Qt::Key(key));
     QVERIFY(t.closeEnabled());
     QCOMPARE(value(), chosen);
+    // A price to the last bit, not only its two decimals.
+    const float* price =
+        field.startsWith("price") ? &f.Periods[field == "price1" ? 0 : 2].Price : nullptr;
+    if (price)
+        COMPARE_EXACT(*price, chosen.toFloat());
 
     if (typed.isEmpty())
         return;
@@ -636,6 +649,8 @@ void TestBeregningForm::listsRunOnlyOnUserChoice() {
     QVERIFY(t.closeEnabled());
     QCOMPARE(l->currentText(), typed);
     QCOMPARE(value(), typedValue);
+    if (price)
+        COMPARE_EXACT(*price, typedValue.toFloat());
 }
 
 void TestBeregningForm::tabRunsOnlyOnUserClick() {

@@ -411,6 +411,7 @@ void TestSettings::selection() {
     QCOMPARE(f.StatusBar1->panelText(4), shown);
     const float price = f.CurrentMinutePrice;
     QCOMPARE(moneyText(price), shown.section(QLatin1Char(' '), 2));
+    COMPARE_EXACT(price, shown.section(QLatin1Char(' '), 2).toFloat());
     setClock(app, at(later));
     app.tick(3);
     COMPARE_EXACT(f.CurrentMinutePrice, price);
