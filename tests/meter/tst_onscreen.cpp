@@ -494,10 +494,11 @@ void TestOnScreen::changeOfProviderShowsItsFigures() {
     QCOMPARE(f.ProviderName, QStringLiteral("Net"));
     app.forms().KronerIaltForm1->FormActivate();
     const QString total = app.forms().KronerIaltForm1->StatusBar1->panelText(1);
+    QCOMPARE(total, QStringLiteral("99.25"));
     QCOMPARE(f.StatusBar1->panelText(3), total);
     QCOMPARE(f.StatusBar4->panelText(1), total);
-    QCOMPARE(f.StatusBar1->panelText(2), moneyText(f.meter.SessionAmount));
-    QCOMPARE(f.StatusBar1->panelText(1), f.meter.ElapsedText);
+    QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("0.00"));
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.00"));
     QCOMPARE(f.StatusBar2->panelText(2), QStringLiteral("Udbyder: Net"));
 }
 
