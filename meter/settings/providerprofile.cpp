@@ -21,6 +21,37 @@ std::uint16_t readCounter(IniFile& file, const QString& section, const QString& 
     return counterNumber(text.left(PriceTextLength));
 }
 
+bool sameSectionName(const QString& a, const QString& b) {
+    return a.trimmed().toCaseFolded() == b.trimmed().toCaseFolded();
+}
+
+bool isStorableProviderName(const QString& name) {
+    if (name.trimmed().isEmpty() || name.front().isSpace() || name.back().isSpace())
+        return false;
+    for (const QChar c : name) {
+        if (c == u'[' || c == u']' || c == u'=' || c == u'"' ||
+            c.category() == QChar::Other_Control)
+            return false;
+    }
+    for (const char* global : {"Boss", "AlleBoss", "Window", "Sprog"})
+        if (sameSectionName(name, QLatin1String(global)))
+            return false;
+    return fromWindows1252(toWindows1252(name)) == name;
+}
+
+int addToProviderList(IniFile& file, const QString& name) {
+    const QString list = QStringLiteral("AlleBoss");
+    const auto entry = [&](int n) { return file.readString(list, QString::number(n), {}); };
+    int n = 1;
+    while (!entry(n).isEmpty())
+        ++n;
+    file.writeString(list, QString::number(n), name);
+    // Entries after a gap that the new one closes belong to the list now.
+    while (!entry(n + 1).isEmpty())
+        ++n;
+    return n;
+}
+
 QString storedProviderName(IniFile& file) {
     const QString name = file.readString(QStringLiteral("Boss"), QStringLiteral("boss"), NoProvider)
                              .left(NameLength);
