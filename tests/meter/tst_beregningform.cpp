@@ -269,10 +269,11 @@ void TestBeregningForm::periodListsWrite_data() {
     QTest::newRow("hour 00 typed") << "ComboBox4" << true << "00" << 1 << "FromHour" << 24;
     QTest::newRow("hour 0 typed") << "ComboBox19" << true << "0" << 2 << "ToHour" << 24;
     QTest::newRow("hour 08 typed") << "ComboBox17" << true << "08" << 2 << "FromHour" << 8;
-    QTest::newRow("hour 25 refused") << "ComboBox9" << true << "25" << 0 << "FromHour" << 24;
+    // Typed key by key: the second digit is refused, the first stays.
+    QTest::newRow("hour 25 refused") << "ComboBox9" << true << "25" << 0 << "FromHour" << 2;
     QTest::newRow("minute 00 chosen") << "ComboBox12" << false << "00" << 0 << "ToMinute" << 0;
     QTest::newRow("minute 00 typed") << "ComboBox10" << true << "00" << 0 << "FromMinute" << 0;
-    QTest::newRow("minute 75 refused") << "ComboBox7" << true << "75" << 1 << "ToMinute" << 0;
+    QTest::newRow("minute 75 refused") << "ComboBox7" << true << "75" << 1 << "ToMinute" << 7;
     QTest::newRow("minute 30 chosen") << "ComboBox18" << false << "30" << 2 << "FromMinute" << 30;
     QTest::newRow("price typed") << "ComboBox8" << true << "1.5" << 1 << "Price" << 150;
     QTest::newRow("price chosen") << "ComboBox21" << false << "0.98" << 2 << "Price" << 98;
