@@ -6,6 +6,7 @@
 #include "meter/settings/bossselectionform.h"
 #include "meter/ui/infoform.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
@@ -37,27 +38,6 @@ const QByteArray mixedPair = "[Boss]\r\nboss=Tele\r\nalle=2\r\n[AlleBoss]\r\n1=T
                              "radio1=0\r\nport=2\r\nprogram=/bin/tele\r\n"
                              "[Net]\r\nprcheck3=0\r\nstart=0\r\nminute=60\r\ntotal=20.00\r\n"
                              "radio1=1\r\nport=3\r\nprogram=/bin/net\r\n";
-
-// The values of a settings file as "Section/key" -> value, read from its bytes here rather
-// than through the program's own reader; the first of each name counts.
-QMap<QString, QString> fileValues(const QByteArray& bytes) {
-    QMap<QString, QString> values;
-    QString section;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QString line = QString::fromLatin1(raw).remove(QLatin1Char('\r'));
-        if (line.startsWith(QLatin1Char('['))) {
-            section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString name = (section + QLatin1Char('/') + line.left(eq)).toLower();
-        if (!values.contains(name))
-            values.insert(name, line.mid(eq + 1));
-    }
-    return values;
-}
 
 // One meter, driven through its windows and menus with the doubles for carrier and modals.
 struct Meter {
@@ -173,19 +153,6 @@ struct Meter {
             QVERIFY2(box.kind != QLatin1String("general"), qPrintable(box.text));
     }
 };
-
-void compareFile(const QByteArray& bytes, const QStringList& expected) {
-    const QMap<QString, QString> values = fileValues(bytes);
-    QStringList wrong;
-    for (const QString& entry : expected) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        const QString name = entry.left(eq).toLower();
-        const QString actual = values.value(name, QStringLiteral("<missing>"));
-        if (actual != entry.mid(eq + 1))
-            wrong.append(entry + QStringLiteral(" but ") + actual);
-    }
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
-}
 
 } // namespace
 
