@@ -50,10 +50,11 @@ QString DesktopFileChooser::openFile(QWidget* parent, const OpenFileRequest& req
     QFileDialog dialog(parent, request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(request.defaultSuffix);
 #ifdef Q_OS_WIN
+    dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setNameFilters(request.filters);
 #else
+    // No default suffix: it would turn a chosen "mailer" into "mailer.EXE", which is not there.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     QStringList filters;
