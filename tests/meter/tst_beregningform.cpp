@@ -7,6 +7,7 @@
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/exact.h"
 #include "tests/support/failingsavefile.h"
 #include "tests/support/testapp.h"
 
@@ -659,12 +660,12 @@ void TestBeregningForm::totalCutToItsField() {
     t.f.meter.ProviderTotal = 123456.78f;
     t.s.FillControls();
     QCOMPARE(t.s.Edit5->text(), QStringLiteral("123456.7"));
-    QVERIFY(t.f.meter.ProviderTotal == 123456.78f);
+    COMPARE_EXACT(t.f.meter.ProviderTotal, 123456.78f);
 
     // The file's text is read as its first 8 characters.
     Setup stored(tele("total=123456.78\r\n"));
     QCOMPARE(stored.s.Edit5->text(), QStringLiteral("123456.7"));
-    QVERIFY(stored.f.meter.ProviderTotal == 123456.7f);
+    COMPARE_EXACT(stored.f.meter.ProviderTotal, 123456.7f);
 }
 
 void TestBeregningForm::delayPoints_data() {

@@ -6,6 +6,7 @@
 #include "meter/settings/bossselectionform.h"
 #include "meter/ui/infoform.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/exact.h"
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
@@ -146,12 +147,9 @@ struct Meter {
                 return;
         }
     }
-    // Every window the actions expected was shown, and no handler failed.
-    void checkClean() const {
-        QCOMPARE(app.t.modals.pending(), 0);
-        for (const auto& box : app.t.messages.boxes)
-            QVERIFY2(box.kind != QLatin1String("general"), qPrintable(box.text));
-    }
+    // Every window the actions expected was shown. (A handler that failed has already
+    // failed the test through its general error box.)
+    void checkClean() const { QCOMPARE(app.t.modals.pending(), 0); }
 };
 
 } // namespace
@@ -339,8 +337,7 @@ void TestSequences::priceAfterProviderSwitchInDialog() {
     QCOMPARE(app.form1().ProviderName, QStringLiteral("Net"));
     QCOMPARE(s.Edit3->text(), QStringLiteral("0.90"));
     QCOMPARE(app.form1().StatusBar1->panelText(4), column);
-    QVERIFY2(app.form1().CurrentMinutePrice == price,
-             qPrintable(QString::number(double(app.form1().CurrentMinutePrice))));
+    COMPARE_EXACT(app.form1().CurrentMinutePrice, price);
 }
 
 // A tick already queued when "Opsætning" stopped the timer would run inside the dialog and

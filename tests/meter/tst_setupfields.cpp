@@ -2,6 +2,7 @@
 // period times outside their range keep the stored value, and the program rows' "..."
 // buttons put the chosen file into their field.
 #include "meter/settings/beregningform.h"
+#include "tests/support/exact.h"
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
@@ -77,7 +78,7 @@ void TestSetupFields::fillingKeepsTheTotal() {
     TBeregningForm& s = *app.forms().BeregningForm;
     s.show();
     QCOMPARE(s.Edit5->text(), QStringLiteral("100000.0"));
-    QVERIFY(app.form1().meter.ProviderTotal == 100000.0625f);
+    COMPARE_EXACT(app.form1().meter.ProviderTotal, 100000.0625f);
     if (luk) {
         edit(s.Edit2, true, QStringLiteral("0.00"));
         QTest::mouseClick(s.Button2, Qt::LeftButton);
