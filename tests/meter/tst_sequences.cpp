@@ -78,6 +78,8 @@ struct Meter {
             s.close();
         else if (w[0] == "start")
             typeOver(s.Edit2, w[1]);
+        else if (w[0] == "name")
+            typeOver(s.Edit1, w[1]);
         else if (w[0] == "english") {
             s.selectTab(2);
             QTest::mouseClick(s.RadioButton2, Qt::LeftButton, {}, QPoint(6, 6));
@@ -217,6 +219,13 @@ void TestSequences::sequences_data() {
     QTest::newRow("mouse-lock Fejl in the dialog, then Fortryd")
         << mixedPair << QStringList{"setup:zero-total,start 0.99,answer Fejl,auto-box,Fortryd"}
         << QStringList{"Tele/total=10.00", "Tele/start=0", "Tele/radio1=0"};
+    // The new provider starts as a copy of the current one, totals included; the session
+    // stays Tele's as well.
+    QTest::newRow("session, a new provider named, close")
+        << automaticPair << QStringList{"auto 3", "setup:name New,Luk", "close"}
+        << QStringList{"Boss/boss=New",     "Boss/alle=3",        "AlleBoss/3=New",
+                       "Tele/total=13.00",  "Tele/totalsecund=3", "New/total=13.00",
+                       "New/totalsecund=3", "Net/total=20.00"};
     QTest::newRow("exit after a session") << automaticPair << QStringList{"auto 3", "exit"}
                                           << QStringList{"Tele/total=13.00", "Tele/totalsecund=3"};
     QTest::newRow("manual session after an automatic one")
