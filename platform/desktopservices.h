@@ -3,6 +3,7 @@
 #include "platform/carrier.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/filechooser.h"
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
@@ -24,8 +25,9 @@ private:
     DesktopModalRunner m_modals;
     DesktopProgramTitle m_title;
     QtPrinting m_printing;
+    DesktopFileChooser m_files;
     const Services m_services{m_clock,  m_carrier, m_programs, m_messages,
-                              m_modals, m_title,   m_printing};
+                              m_modals, m_title,   m_printing, m_files};
 };
 
 } // namespace taksivo

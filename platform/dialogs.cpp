@@ -13,18 +13,26 @@ namespace {
 QString boxTitle() {
     return QStringLiteral("Taksivo");
 }
+
+// Texts of the boxes carry command lines, file and provider names: never markup.
+void showBox(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
+             QMessageBox::StandardButton button) {
+    QMessageBox box(icon, title, text, button, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 } // namespace
 
 void DesktopMessageBoxes::information(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, boxTitle(), text, QMessageBox::Ok);
+    showBox(QMessageBox::Information, parent, boxTitle(), text, QMessageBox::Ok);
 }
 
 void DesktopMessageBoxes::error(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox::critical(parent, title, text, QMessageBox::Cancel);
+    showBox(QMessageBox::Critical, parent, title, text, QMessageBox::Cancel);
 }
 
 void DesktopMessageBoxes::generalError(const QString& text) {
-    QMessageBox::critical(QApplication::activeWindow(), boxTitle(), text, QMessageBox::Ok);
+    showBox(QMessageBox::Critical, QApplication::activeWindow(), boxTitle(), text, QMessageBox::Ok);
 }
 
 void DesktopMessageBoxes::beep() {

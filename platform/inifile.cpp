@@ -435,6 +435,11 @@ void IniFile::endBatch(bool commit) {
         reload();
 }
 
+bool IniFile::hasSection(const QString& section) {
+    refresh();
+    return m_image->index.contains(foldName(section));
+}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) {
     refresh();
     Image& image = *m_image;

@@ -52,6 +52,8 @@ public:
 
     const QString& path() const { return m_path; }
 
+    // Whether the file holds a section of this name.
+    bool hasSection(const QString& section);
     QString readString(const QString& section, const QString& key, const QString& def);
     // Decimal, or hexadecimal after "$" or "0x"; an empty or invalid value gives def.
     std::int32_t readInteger(const QString& section, const QString& key, std::int32_t def);

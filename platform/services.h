@@ -9,6 +9,7 @@ class MessageBoxes;
 class ModalRunner;
 class ProgramTitle;
 class Printing;
+class FileChooser;
 
 // The platform services the windows use. main() fills it with the real ones, each test with
 // doubles. The services outlive every window.
@@ -20,6 +21,7 @@ struct Services {
     ModalRunner& modals;
     ProgramTitle& title;
     Printing& printing;
+    FileChooser& files;
 };
 
 } // namespace taksivo

@@ -97,6 +97,11 @@ public:
 
     // Whether the start-up sequence has run.
     bool started() const { return m_started; }
+    // Whether a load of the settings is in progress.
+    bool loadingSettings() const { return m_loadDepth > 0; }
+    // Automatic mode switched off again after the mouse-lock warning: only that is stored,
+    // into the section of the profile that is loaded.
+    void automaticModeRefused();
     // The program title for the current mode: automatic with its port, or manual.
     QString modeTitle() const;
     // The working copy of the current provider's profile, from fields and controls.
@@ -191,6 +196,12 @@ protected:
 
 private:
     void FormCloseQuery();
+    // Money of finished sessions that the file does not hold yet belongs to the provider whose
+    // profile was loaded while they ran; it is written into that provider's total before
+    // another provider's profile replaces the working copy.
+    void creditFinishedSessions(IniFile& file);
+    // Sets the automatic-mode box with the menu check marks, the program title and the tab.
+    void setAutomaticMode(bool on);
     void buildControls();
     void buildMenus();
     void applyProfile(const ProviderProfile& profile);
@@ -218,6 +229,13 @@ private:
     // Qt's own texts (the print and file dialogs, the message boxes' buttons) in Danish.
     QTranslator m_qtDanish;
     bool m_qtDanishInstalled = false;
+    // No ticks while the setup dialog is open from the menu, also none already queued.
+    bool m_ticksPaused = false;
+    int m_loadDepth = 0;
+    // The section of the profile in the working copy, and the session money folded into its
+    // total since that total was last loaded or saved.
+    QString m_profileSection;
+    float m_unsavedFolds = 0.0f;
     const QString m_clockFormat = clockFormat();
 };
 

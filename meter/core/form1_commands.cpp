@@ -3,6 +3,7 @@
 
 #include "meter/settings/beregningform.h"
 #include "meter/ui/infoform.h"
+#include "platform/inifile.h"
 #include "platform/programtitle.h"
 #include "platform/text.h"
 
@@ -100,15 +101,26 @@ void TForm1::STOPClick() {
 }
 
 void TForm1::Auto1Click() {
+    setAutomaticMode(!m_forms.BeregningForm->CheckBox7->isChecked());
+    SaveSettings();
+}
+
+void TForm1::automaticModeRefused() {
+    setAutomaticMode(false);
+    if (SettingsFile)
+        SettingsFile->writeBool(m_profileSection, QStringLiteral("radio1"), false);
+}
+
+void TForm1::setAutomaticMode(bool on) {
     TBeregningForm& setup = *m_forms.BeregningForm;
-    setup.CheckBox7->setChecked(!setup.CheckBox7->isChecked());
+    setup.CheckBox7->setChecked(on);
+    // The box's handler may have switched it off again (the mouse-lock warning).
     const bool automatic = setup.CheckBox7->isChecked();
     Auto->setChecked(automatic);
     Auto1->setChecked(automatic);
     m_services.title.setTitle(modeTitle());
     // The page follows the tab: this can run inside the open dialog (the mouse-lock warning).
     setup.selectTab(0);
-    SaveSettings();
 }
 
 void TForm1::ResClick() {

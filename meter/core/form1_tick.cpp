@@ -29,8 +29,9 @@ QString TForm1::clockFormat() {
 }
 
 void TForm1::Timer1Timer() {
-    // A tick already queued when the window closed finds the settings saved and released.
-    if (m_closed)
+    // A tick already queued when the window closed finds the settings saved and released; one
+    // queued when the setup dialog stopped the timer would meter inside the dialog.
+    if (m_closed || m_ticksPaused)
         return;
     const TBeregningForm& setup = *m_forms.BeregningForm;
     const bool danish = Language == 0;
@@ -135,6 +136,7 @@ void TForm1::BeginSession() {
 }
 
 void TForm1::FoldSessionAmount() {
+    m_unsavedFolds = toSingle(double(m_unsavedFolds) + double(meter.SessionAmount));
     meter.ProviderTotal = toSingle(double(meter.ProviderTotal) + double(meter.SessionAmount));
     meter.SessionAmount = 0.0f;
 }

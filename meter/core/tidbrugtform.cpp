@@ -21,6 +21,8 @@ TTidBrugtForm::TTidBrugtForm(Forms& forms, const Services& services, QWidget* pa
     Label1 = new QLabel(this);
     Label1->setGeometry(13, 16, 183, 21);
     Label1->setWordWrap(false);
+    // The currency is the user's text.
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Label1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 

@@ -297,6 +297,7 @@ void TBeregningForm::buildEventsTab() {
         checkBox(GroupBox11, QStringLiteral("Besked hvis prisen overstiger:"), 7, 21, 210, 25);
     ComboBox16 = editableList(GroupBox11, limitItems(), 224, 21, 97);
     Label6 = new QLabel(GroupBox11);
+    Label6->setTextFormat(Qt::PlainText);
     Label6->setGeometry(328, 24, 81, 13);
 }
 
@@ -675,9 +676,15 @@ void TBeregningForm::Button4Click() {
 
 void TBeregningForm::Button2Click() {
     TForm1& main = *m_forms.Form1;
-    MarkKnownProvider();
-    // An empty field names no provider: the current one stays, and nothing is added.
+    // An empty field names no provider: the current one stays, and nothing is added. A name
+    // the settings file cannot carry is refused, and the dialog stays open.
     const bool named = !Edit1->text().isEmpty();
+    const QString name = Edit1->text().left(NameLength);
+    if ((named || isVisible()) && !isStorableProviderName(name)) {
+        m_services.messages.information(this, unusableNameMessage(name));
+        return;
+    }
+    MarkKnownProvider();
     if (named)
         main.ProviderName = Edit1->text().left(NameLength);
     main.StartPriceText = Edit2->text().left(PriceTextLength);
@@ -688,11 +695,9 @@ void TBeregningForm::Button2Click() {
     main.meter.TotalSeconds = counterNumber(Edit8->text());
     main.UpdateTitleAndStatus();
     if (named && !ProviderKnown && main.ProviderName != NoProvider) {
-        const int entry = main.ProviderCount + 1;
-        main.settingsFile().writeString(QStringLiteral("AlleBoss"), QString::number(entry),
-                                        main.ProviderName);
-        main.ProviderCount = entry;
-        m_forms.BossSelectionForm->ListBox1->addItem(main.ProviderName);
+        main.ProviderCount = addToProviderList(main.settingsFile(), main.ProviderName);
+        // Read again: the new entry may have closed a gap before older entries.
+        m_forms.BossSelectionForm->FormActivate();
     }
     m_services.title.setTitle(main.modeTitle());
     // The language buttons are set only when the dialog is shown; a "Luk" run for the

@@ -5,6 +5,7 @@
 #include "platform/widgets/formdialog.h"
 
 #include <array>
+#include <cstdint>
 
 class QCheckBox;
 class QComboBox;
@@ -62,6 +63,9 @@ public:
 
     // Tariff periods.
     void FillControls();
+    // Runs what a load of the settings put off until the profile is whole: the mouse-lock
+    // warning when the load switched automatic mode on.
+    void LoadFinished();
     void UpdateControlStates();
     // Sets `weekday` from a Danish or English weekday name; any other text leaves it.
     static void DayFromName(const QString& name, int& weekday);
@@ -265,15 +269,24 @@ private:
     // the items selects that item, so that leaving the list later does not pick it.
     static void showListText(QComboBox* list, const QString& text);
     void periodWeekdayChange(int period, const QComboBox* list);
-    void periodHourChange(const QComboBox* list, int& hour);
-    void periodMinuteChange(const QComboBox* list, int& minute);
+    void periodHourChange(QComboBox* list, int& hour);
+    void periodMinuteChange(QComboBox* list, int& minute);
     void periodPriceChange(int period, const QComboBox* list);
     void browseProgram(QLineEdit* field);
+    // A typed online-time counter; a value outside 0..65535 keeps the counter, and the field
+    // shows it again.
+    void counterChange(QLineEdit* field, std::uint16_t& counter);
+    // The message that refuses a provider name the settings file cannot carry.
+    QString unusableNameMessage(const QString& name) const;
 
     Forms& m_forms;
     const Services& m_services;
     std::array<PeriodRow, 3> m_periodRows{};
     QFrame* m_page = nullptr;
+    // Filling the fields from the working copy runs their handlers, which then change no
+    // figure: only the user's edit does.
+    bool m_filling = false;
+    bool m_warningAfterLoad = false;
 };
 
 } // namespace taksivo

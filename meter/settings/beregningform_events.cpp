@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+#include <utility>
+
 namespace taksivo {
 
 namespace {
@@ -24,6 +27,19 @@ QString hourText(int hour) {
 
 void selectItem(QComboBox* list, int number, int count) {
     list->setCurrentIndex(number >= 1 && number <= count ? number - 1 : -1);
+}
+
+// A typed hour or minute: digits only, at most `largest`. Anything else gives nothing.
+std::optional<int> periodTime(const QString& text, int largest) {
+    if (text.isEmpty() || text.size() > 2)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int value = text.toInt();
+    if (value > largest)
+        return std::nullopt;
+    return value;
 }
 } // namespace
 
@@ -38,6 +54,11 @@ void TBeregningForm::FillControls() {
     // Every field shows the working copy. Putting a different text into an edit field runs
     // its change handler, as typing would; the lists' handlers do not run.
     TForm1& main = *m_forms.Form1;
+    struct Filling {
+        bool& filling;
+        explicit Filling(bool& f) : filling(f) { filling = true; }
+        ~Filling() { filling = false; }
+    } filling(m_filling);
     Edit2->setText(main.StartPriceText);
     Edit3->setText(main.MinutePriceText);
     Edit5->setText(moneyText(main.meter.ProviderTotal).left(PriceTextLength));
@@ -60,6 +81,12 @@ void TBeregningForm::FillControls() {
     Label6->setText(main.CurrencyText);
     Edit10->setText(QString::number(main.DelaySeconds).left(PriceTextLength));
     BitBtn1->setEnabled(main.ProviderName != NoProvider);
+}
+
+void TBeregningForm::LoadFinished() {
+    if (!std::exchange(m_warningAfterLoad, false))
+        return;
+    checkAutomaticMode();
 }
 
 void TBeregningForm::UpdateControlStates() {
@@ -109,15 +136,24 @@ void TBeregningForm::periodWeekdayChange(int period, const QComboBox* list) {
     enableClose();
 }
 
-void TBeregningForm::periodHourChange(const QComboBox* list, int& hour) {
-    // "00" is midnight, kept as hour 24. No range check: a period may run across midnight.
-    const int typed = wholeNumber(list->currentText());
-    hour = typed == 0 ? 24 : typed;
+void TBeregningForm::periodHourChange(QComboBox* list, int& hour) {
+    // "00" is midnight, kept as hour 24. A period may run across midnight. An hour that is
+    // no time of day keeps the hour, and the list shows it again; an emptied list waits for
+    // the next digit.
+    const QString text = list->currentText();
+    if (const std::optional<int> typed = periodTime(text, 24))
+        hour = *typed == 0 ? 24 : *typed;
+    else if (!text.isEmpty())
+        list->setEditText(hourText(hour));
     enableClose();
 }
 
-void TBeregningForm::periodMinuteChange(const QComboBox* list, int& minute) {
-    minute = wholeNumber(list->currentText());
+void TBeregningForm::periodMinuteChange(QComboBox* list, int& minute) {
+    const QString text = list->currentText();
+    if (const std::optional<int> typed = periodTime(text, 59))
+        minute = *typed;
+    else if (!text.isEmpty())
+        list->setEditText(twoDigitText(minute));
     enableClose();
 }
 

@@ -6,13 +6,17 @@
 #include "meter/ui/infoform.h"
 #include "meter/ui/navneform.h"
 #include "platform/dialogs.h"
+#include "platform/filechooser.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace taksivo {
 
@@ -43,9 +47,16 @@ void TBeregningForm::checkAutomaticMode() {
     TForm1& main = *m_forms.Form1;
     if (!CheckBox7->isChecked() || !main.SettingsReady)
         return;
+    // A load sets the box before the rest of the profile: the warning waits for the end of
+    // the load, so that nothing is stored from a half-loaded profile.
+    if (main.loadingSettings()) {
+        m_warningAfterLoad = true;
+        return;
+    }
     WarnMouseLock();
+    // Switched off again and stored at once; other edits stay for "Luk" or "Fortryd".
     if (MouseLockReported)
-        main.Auto1Click(); // switches automatic mode off again and saves
+        main.automaticModeRefused();
 }
 
 void TBeregningForm::WarnMouseLock() {
@@ -133,7 +144,17 @@ void TBeregningForm::Button5Click() {
 }
 
 void TBeregningForm::browseProgram(QLineEdit* field) {
-    (void)field;
+    // One dialog for the three rows: the last file chosen is where the next choice starts.
+    const OpenFileRequest request{OpenDialogTitle, OpenDialogFilter.split(QStringLiteral(";;")),
+                                  OpenDialogDefaultExt, OpenDialogFileName};
+    const QString chosen = m_services.files.openFile(this, request);
+    if (chosen.isEmpty())
+        return;
+    OpenDialogFileName = chosen;
+    const QString path = QDir::toNativeSeparators(chosen);
+    // The launcher splits a command line at blanks outside double quotes.
+    const bool blank = std::any_of(path.begin(), path.end(), [](QChar c) { return c.isSpace(); });
+    field->setText(blank ? QLatin1Char('"') + path + QLatin1Char('"') : path);
 }
 
 void TBeregningForm::Button7Click() {

@@ -18,11 +18,10 @@
 namespace taksivo {
 
 namespace {
-// Whether an entry of the provider list names the same settings section as `name`
-// (sections ignore letter case).
+// Whether an entry of the provider list names the same settings section as `name`.
 bool listedSection(const QListWidget& list, const QString& name) {
     for (int i = 0; i < list.count(); ++i)
-        if (list.item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
+        if (sameSectionName(list.item(i)->text(), name))
             return true;
     return false;
 }
@@ -32,10 +31,12 @@ void TBeregningForm::Edit1Change() {
     TForm1& main = *m_forms.Form1;
     enableClose();
     const QString typed = Edit1->text().left(NameLength);
-    // A listed provider is edited in its own profile, so that "Luk" never stores another
-    // provider's values in its section. Any other name starts as a copy of the provider that
-    // was current at the last save.
-    if (!typed.isEmpty() && listedSection(*m_forms.BossSelectionForm->ListBox1, typed))
+    // A provider that has a profile of its own, listed or only in the file, is edited in it,
+    // so that "Luk" never stores another provider's values in its section. Any other name
+    // starts as a copy of the provider that was current at the last save.
+    if (isStorableProviderName(typed) &&
+        (listedSection(*m_forms.BossSelectionForm->ListBox1, typed) ||
+         main.settingsFile().hasSection(typed)))
         main.ProviderName = typed;
     else
         main.ProviderName = storedProviderName(main.settingsFile());
@@ -45,38 +46,51 @@ void TBeregningForm::Edit1Change() {
 void TBeregningForm::BitBtn1Click() {
     TForm1& main = *m_forms.Form1;
     m_services.modals.showModal(*m_forms.BossSelectionForm);
-    // Closed without a pick and nothing named yet: the current provider stays.
-    if (!Edit1->text().isEmpty())
-        main.ProviderName = Edit1->text().left(NameLength);
+    // Closed without a pick and nothing named yet, or a name no section can carry: the
+    // current provider stays.
+    const QString picked = Edit1->text().left(NameLength);
+    if (isStorableProviderName(picked))
+        main.ProviderName = picked;
     main.LoadSettings();
 }
 
 void TBeregningForm::MarkKnownProvider() {
-    // The list holds names as they were taken over, cut to their length.
+    // The list holds names as they were taken over, cut to their length, and a name in
+    // another letter case names the same section.
     const QString name = Edit1->text().left(NameLength);
-    const QListWidget& list = *m_forms.BossSelectionForm->ListBox1;
-    ProviderKnown = false;
-    for (int i = 0; i < list.count(); ++i) {
-        if (list.item(i)->text() == name) {
-            ProviderKnown = true;
-            break;
-        }
-    }
+    ProviderKnown = listedSection(*m_forms.BossSelectionForm->ListBox1, name);
+}
+
+QString TBeregningForm::unusableNameMessage(const QString& name) const {
+    if (m_forms.Form1->Language == 0)
+        return QStringLiteral("Navnet \"%1\" kan ikke bruges som udbyder. Et navn må ikke være "
+                              "tomt, begynde eller slutte med mellemrum eller indeholde [ ] = \" "
+                              "eller styretegn, og det må ikke være Boss, AlleBoss, Window eller "
+                              "Sprog.")
+            .arg(name);
+    return QStringLiteral("The name \"%1\" cannot be used for a provider. A name must not be "
+                          "empty, begin or end with a blank, or hold [ ] = \" or control "
+                          "characters, and it must not be Boss, AlleBoss, Window or Sprog.")
+        .arg(name);
 }
 
 void TBeregningForm::Edit2Change() {
-    m_forms.Form1->StartPriceText = Edit2->text().left(PriceTextLength);
+    if (!m_filling)
+        m_forms.Form1->StartPriceText = Edit2->text().left(PriceTextLength);
     enableClose();
 }
 
 void TBeregningForm::Edit3Change() {
-    // The typed price is in force at once; its text is taken over only by "Luk".
-    m_forms.Form1->CurrentMinutePrice = toSingle(decimalNumber(Edit3->text()));
+    // The typed price is in force at once; its text is taken over only by "Luk". Filling the
+    // field leaves the price that the selection chose.
+    if (!m_filling)
+        m_forms.Form1->CurrentMinutePrice = toSingle(decimalNumber(Edit3->text()));
     enableClose();
 }
 
 void TBeregningForm::Edit5Change() {
-    m_forms.Form1->meter.ProviderTotal = toSingle(decimalNumber(Edit5->text()));
+    if (!m_filling)
+        m_forms.Form1->meter.ProviderTotal = toSingle(decimalNumber(Edit5->text()));
     enableClose();
 }
 
@@ -85,19 +99,28 @@ void TBeregningForm::ComboBox1Change() {
     enableClose();
 }
 
-void TBeregningForm::Edit6Change() {
-    m_forms.Form1->meter.TotalHours = counterNumber(Edit6->text());
+void TBeregningForm::counterChange(QLineEdit* field, std::uint16_t& counter) {
+    if (!m_filling) {
+        // An empty field gives 0.
+        const std::int32_t typed = wholeNumber(field->text());
+        if (typed >= 0 && typed <= 65535)
+            counter = std::uint16_t(typed);
+        else
+            field->setText(QString::number(counter));
+    }
     enableClose();
+}
+
+void TBeregningForm::Edit6Change() {
+    counterChange(Edit6, m_forms.Form1->meter.TotalHours);
 }
 
 void TBeregningForm::Edit7Change() {
-    m_forms.Form1->meter.TotalMinutes = counterNumber(Edit7->text());
-    enableClose();
+    counterChange(Edit7, m_forms.Form1->meter.TotalMinutes);
 }
 
 void TBeregningForm::Edit8Change() {
-    m_forms.Form1->meter.TotalSeconds = counterNumber(Edit8->text());
-    enableClose();
+    counterChange(Edit8, m_forms.Form1->meter.TotalSeconds);
 }
 
 QString TBeregningForm::pointMessage() const {
@@ -116,7 +139,7 @@ void TBeregningForm::Edit10Change() {
         m_services.messages.information(this, pointMessage());
     }
     const QString digits = Edit10->text().remove(QLatin1Char('.'));
-    if (!digits.isEmpty())
+    if (!digits.isEmpty() && !m_filling)
         m_forms.Form1->DelaySeconds = wholeNumber(digits);
     enableClose();
 }

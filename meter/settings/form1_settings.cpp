@@ -31,14 +31,48 @@ IniFile& TForm1::settingsFile() const {
 
 void TForm1::LoadSettings() {
     IniFile& file = settingsFile();
-    Language = file.readInteger(Sprog, QStringLiteral("sprog"), 0);
-    ProviderCount = file.readInteger(Boss, QStringLiteral("alle"), 0);
-    applyProfile(readProviderProfile(file, ProviderName));
-    StatusBar3->repaint();
-    ApplyLanguage();
-    meter.SessionPaused = false;
-    BeginSession();
-    m_forms.BeregningForm->FillControls();
+    try {
+        creditFinishedSessions(file);
+    } catch (...) {
+        // The working copy stays the loaded provider's: no later save may write it elsewhere.
+        ProviderName = m_profileSection;
+        throw;
+    }
+    {
+        struct Loading {
+            int& depth;
+            explicit Loading(int& d) : depth(++d) {}
+            ~Loading() { --depth; }
+        } loading(m_loadDepth);
+        Language = file.readInteger(Sprog, QStringLiteral("sprog"), 0);
+        ProviderCount = file.readInteger(Boss, QStringLiteral("alle"), 0);
+        ProviderProfile profile = readProviderProfile(file, ProviderName);
+        // A reload of the same provider keeps the sessions folded in since its last save.
+        profile.total = toSingle(double(profile.total) + double(m_unsavedFolds));
+        m_profileSection = ProviderName;
+        applyProfile(profile);
+        StatusBar3->repaint();
+        ApplyLanguage();
+        meter.SessionPaused = false;
+        BeginSession();
+        m_forms.BeregningForm->FillControls();
+    }
+    // A warning asked for by the load is shown once the profile is whole.
+    m_forms.BeregningForm->LoadFinished();
+}
+
+void TForm1::creditFinishedSessions(IniFile& file) {
+    if (m_profileSection.isNull() || sameSectionName(ProviderName, m_profileSection))
+        return;
+    const double pending = double(m_unsavedFolds) + double(meter.SessionAmount);
+    if (pending != 0.0) {
+        const float stored =
+            readAmount(file, m_profileSection, QStringLiteral("total"), ProviderProfile().total);
+        file.writeString(m_profileSection, QStringLiteral("total"),
+                         moneyText(toSingle(double(stored) + pending)));
+    }
+    m_unsavedFolds = 0.0f;
+    meter.SessionAmount = 0.0f;
 }
 
 // Puts a stored profile into the working copy, in the order the old program loaded it:
@@ -142,11 +176,15 @@ void TForm1::SaveSettings() {
     file.writeInteger(Sprog, QStringLiteral("sprog"), Language);
     writeProfileOptions(file, ProviderName, profile);
     batch.commit();
+    if (sameSectionName(ProviderName, m_profileSection))
+        m_unsavedFolds = 0.0f;
 }
 
 float TForm1::providerMinutePrice() const {
     const TBeregningForm& setup = *m_forms.BeregningForm;
-    const QString text = setup.isVisible() ? setup.Edit3->text() : MinutePriceText;
+    // While a load runs, the dialog's field still shows the previous profile's price.
+    const QString text =
+        setup.isVisible() && !loadingSettings() ? setup.Edit3->text() : MinutePriceText;
     return toSingle(decimalNumber(text));
 }
 

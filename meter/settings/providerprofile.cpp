@@ -5,6 +5,17 @@
 
 namespace taksivo {
 
+namespace {
+// Reading takes one pair of surrounding double quotes off a value: a text that has them of
+// its own (a quoted program path) is written inside one pair more, so that it reads back
+// whole.
+void writeText(IniFile& file, const QString& section, const QString& key, const QString& text) {
+    const QString bare = text.trimmed();
+    const bool quoted = bare.size() >= 2 && bare.front() == u'"' && bare.back() == u'"';
+    file.writeString(section, key, quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text);
+}
+} // namespace
+
 float readAmount(IniFile& file, const QString& section, const QString& key, float def) {
     const QString text = file.readString(section, key, moneyText(def));
     return toSingle(decimalNumber(text.left(PriceTextLength)));
@@ -19,6 +30,37 @@ std::uint16_t readCounter(IniFile& file, const QString& section, const QString& 
                           std::uint16_t def) {
     const QString text = file.readString(section, key, QString::number(def));
     return counterNumber(text.left(PriceTextLength));
+}
+
+bool sameSectionName(const QString& a, const QString& b) {
+    return a.trimmed().toCaseFolded() == b.trimmed().toCaseFolded();
+}
+
+bool isStorableProviderName(const QString& name) {
+    if (name.trimmed().isEmpty() || name.front().isSpace() || name.back().isSpace())
+        return false;
+    for (const QChar c : name) {
+        if (c == u'[' || c == u']' || c == u'=' || c == u'"' ||
+            c.category() == QChar::Other_Control)
+            return false;
+    }
+    for (const char* global : {"Boss", "AlleBoss", "Window", "Sprog"})
+        if (sameSectionName(name, QLatin1String(global)))
+            return false;
+    return fromWindows1252(toWindows1252(name)) == name;
+}
+
+int addToProviderList(IniFile& file, const QString& name) {
+    const QString list = QStringLiteral("AlleBoss");
+    const auto entry = [&](int n) { return file.readString(list, QString::number(n), {}); };
+    int n = 1;
+    while (!entry(n).isEmpty())
+        ++n;
+    file.writeString(list, QString::number(n), name);
+    // Entries after a gap that the new one closes belong to the list now.
+    while (!entry(n + 1).isEmpty())
+        ++n;
+    return n;
 }
 
 QString storedProviderName(IniFile& file) {
@@ -84,7 +126,7 @@ void writeProfilePrices(IniFile& file, const QString& s, const ProviderProfile& 
     file.writeString(s, QStringLiteral("totalhour"), QString::number(p.totalhour));
     file.writeString(s, QStringLiteral("totalminute"), QString::number(p.totalminute));
     file.writeString(s, QStringLiteral("totalsecund"), QString::number(p.totalsecund));
-    file.writeString(s, QStringLiteral("valuta"), p.valuta);
+    writeText(file, s, QStringLiteral("valuta"), p.valuta);
     file.writeInteger(s, QStringLiteral("delay"), p.delay);
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
@@ -114,12 +156,12 @@ void writeProfileOptions(IniFile& file, const QString& s, const ProviderProfile&
     file.writeBool(s, QStringLiteral("prcheck1"), p.prcheck1);
     file.writeBool(s, QStringLiteral("prcheck2"), p.prcheck2);
     file.writeBool(s, QStringLiteral("prcheck3"), p.prcheck3);
-    file.writeString(s, QStringLiteral("program"), p.program);
-    file.writeString(s, QStringLiteral("program1"), p.program1);
-    file.writeString(s, QStringLiteral("program2"), p.program2);
-    file.writeString(s, QStringLiteral("navn1"), p.navn1);
-    file.writeString(s, QStringLiteral("navn2"), p.navn2);
-    file.writeString(s, QStringLiteral("navn3"), p.navn3);
+    writeText(file, s, QStringLiteral("program"), p.program);
+    writeText(file, s, QStringLiteral("program1"), p.program1);
+    writeText(file, s, QStringLiteral("program2"), p.program2);
+    writeText(file, s, QStringLiteral("navn1"), p.navn1);
+    writeText(file, s, QStringLiteral("navn2"), p.navn2);
+    writeText(file, s, QStringLiteral("navn3"), p.navn3);
     file.writeBool(s, QStringLiteral("startbutton"), p.startbutton);
 }
 

@@ -58,6 +58,20 @@ struct ProviderProfile {
 // blank name means no provider.
 QString storedProviderName(IniFile& file);
 
+// Whether two provider names name the same section of the settings file, which matches
+// names without regard to letter case.
+bool sameSectionName(const QString& a, const QString& b);
+
+// Whether a provider name can be a section of its own and be read back as written: not
+// empty, no blank at either end, none of [ ] = " or a control character, every character
+// one the file's code page holds, and none of the global sections' names.
+bool isStorableProviderName(const QString& name);
+
+// Adds a provider to the list of all providers at the first number that holds no entry, so
+// that reading the list, which ends there, finds it. Returns the number of entries the list
+// then holds.
+int addToProviderList(IniFile& file, const QString& name);
+
 // Reads a provider's section; every missing or unreadable value takes its default.
 ProviderProfile readProviderProfile(IniFile& file, const QString& section);
 

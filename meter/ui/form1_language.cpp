@@ -57,11 +57,8 @@ void TForm1::useQtTranslations(bool danish) {
 
 void TForm1::ApplyLanguage() {
     // Built where they are shown, Qt's dialogs follow the rule of such texts: any value other
-    // than 0 is English.
+    // than 0 is English; so does every text of the table.
     useQtTranslations(Language == 0);
-    // Only the two known languages have a column; any other value leaves every text alone.
-    if (Language != 0 && Language != 1)
-        return;
     const LanguageTexts& t = Language == 0 ? danishTexts() : englishTexts();
 
     Fil->setTitle(t.Fil);

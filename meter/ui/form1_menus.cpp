@@ -249,10 +249,15 @@ void TForm1::BeregningClick() {
     // No ticks while the profile is being edited here; configuration is only open between
     // sessions, so nothing is metered meanwhile.
     Timer1->stop();
+    m_ticksPaused = true;
     struct Restart {
         QTimer* timer;
-        ~Restart() { timer->start(); }
-    } restart{Timer1};
+        bool& paused;
+        ~Restart() {
+            paused = false;
+            timer->start();
+        }
+    } restart{Timer1, m_ticksPaused};
     m_services.modals.showModal(*m_forms.BeregningForm);
     SelectTariff();
 }

@@ -6,18 +6,43 @@
 #include "platform/inifile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace taksivo {
 
 namespace {
-bool readWholeFile(const QString& path, QByteArray& bytes) {
+constexpr qint64 HelpFileLimit = 1024 * 1024;
+
+// Reads a help file: a regular file of at most HelpFileLimit bytes. Anything else (a pipe,
+// a device, a directory, a larger file) would hang the window or fill memory.
+bool readHelpFile(const QString& path, QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+#ifdef Q_OS_UNIX
+    // Opened without waiting, so that a pipe cannot block, and checked on what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > HelpFileLimit ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+#else
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > HelpFileLimit || !file.open(QIODevice::ReadOnly))
+        return false;
+#endif
+    bytes = file.read(HelpFileLimit + 1);
+    return file.error() == QFileDevice::NoError && bytes.size() <= HelpFileLimit;
 }
 } // namespace
 
@@ -62,7 +87,7 @@ void THelpForm::FormActivate() {
     setWindowTitle(danish ? QStringLiteral("Hjælp") : QStringLiteral("Help"));
 
     QByteArray bytes;
-    if (!readWholeFile(form1.ProgramDir + file, bytes)) {
+    if (!readHelpFile(form1.ProgramDir + file, bytes)) {
         const QString lead = danish ? QStringLiteral("Kunne ikke finde filen: ")
                                     : QStringLiteral("Could not find the file: ");
         m_services.messages.information(this, lead + QLatin1Char('"') + file + QLatin1Char('"'));

@@ -26,6 +26,7 @@ TInfoForm::TInfoForm(Forms& forms, const Services& services, QWidget* parent)
     Label1 = new QLabel(QStringLiteral("Er du sikker?"), Panel1);
     Label1->setGeometry(13, 13, 188, 60);
     Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Button1 = new QPushButton(QStringLiteral("Ja"), Panel1);

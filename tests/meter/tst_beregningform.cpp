@@ -270,10 +270,11 @@ void TestBeregningForm::periodListsWrite_data() {
     QTest::newRow("hour 00 typed") << "ComboBox4" << true << "00" << 1 << "FromHour" << 24;
     QTest::newRow("hour 0 typed") << "ComboBox19" << true << "0" << 2 << "ToHour" << 24;
     QTest::newRow("hour 08 typed") << "ComboBox17" << true << "08" << 2 << "FromHour" << 8;
-    QTest::newRow("hour 25 kept") << "ComboBox9" << true << "25" << 0 << "FromHour" << 25;
+    // Typed key by key: the second digit is refused, the first stays.
+    QTest::newRow("hour 25 refused") << "ComboBox9" << true << "25" << 0 << "FromHour" << 2;
     QTest::newRow("minute 00 chosen") << "ComboBox12" << false << "00" << 0 << "ToMinute" << 0;
     QTest::newRow("minute 00 typed") << "ComboBox10" << true << "00" << 0 << "FromMinute" << 0;
-    QTest::newRow("minute 75 kept") << "ComboBox7" << true << "75" << 1 << "ToMinute" << 75;
+    QTest::newRow("minute 75 refused") << "ComboBox7" << true << "75" << 1 << "ToMinute" << 7;
     QTest::newRow("minute 30 chosen") << "ComboBox18" << false << "30" << 2 << "FromMinute" << 30;
     QTest::newRow("price typed") << "ComboBox8" << true << "1.5" << 1 << "Price" << 150;
     QTest::newRow("price chosen") << "ComboBox21" << false << "0.98" << 2 << "Price" << 98;
@@ -675,12 +676,14 @@ void TestBeregningForm::tabRunsOnlyOnUserClick() {
 }
 
 void TestBeregningForm::totalCutToItsField() {
+    // The field shows the first 8 characters; filling it leaves the total as it was.
     Setup t;
     t.f.meter.ProviderTotal = 123456.78f;
     t.s.FillControls();
     QCOMPARE(t.s.Edit5->text(), QStringLiteral("123456.7"));
-    COMPARE_EXACT(t.f.meter.ProviderTotal, 123456.7f);
+    COMPARE_EXACT(t.f.meter.ProviderTotal, 123456.78f);
 
+    // The file's text is read as its first 8 characters.
     Setup stored(tele("total=123456.78\r\n"));
     QCOMPARE(stored.s.Edit5->text(), QStringLiteral("123456.7"));
     COMPARE_EXACT(stored.f.meter.ProviderTotal, 123456.7f);

@@ -399,7 +399,7 @@ void TestTotals::printerFailingMidwayStopsThere() {
     FakePrinting printer;
     JobWatchingMessages messages(printer);
     const Services services{app.t.clock,  app.t.carrier, app.t.programs, messages,
-                            app.t.modals, app.t.title,   printer};
+                            app.t.modals, app.t.title,   printer,        app.t.files};
     TKronerIaltForm1 w(app.forms(), services);
     w.show();
     w.FormActivate();

@@ -3,6 +3,7 @@
 #include "platform/carrier.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/filechooser.h"
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
@@ -127,6 +128,18 @@ private:
     QStringList m_shown;
 };
 
+// The file-open dialog: answers with `chosen` (empty: cancelled) and keeps what it was
+// asked to show.
+class FakeFileChooser final : public FileChooser {
+public:
+    QString openFile(QWidget*, const OpenFileRequest& request) override {
+        asked.push_back(request);
+        return chosen;
+    }
+    QString chosen;
+    std::vector<OpenFileRequest> asked;
+};
+
 class RecordingTitle final : public ProgramTitle {
 public:
     void setTitle(const QString& title) override {
@@ -152,6 +165,7 @@ struct TestServices {
     RecordingTitle title;
     QString pdfPath; // where the next print goes; empty cancels the print dialog
     QtPrinting printing;
+    FakeFileChooser files;
     Services services;
 };
 

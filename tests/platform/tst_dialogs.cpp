@@ -1,0 +1,175 @@
+// The desktop's message boxes and file-open dialog, as the program shows them: texts that
+// carry user data are never read as markup, and the dialog offers programs of this system.
+#include "platform/dialogs.h"
+#include "platform/filechooser.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace taksivo;
+
+namespace {
+
+// Runs `inside` on the modal window that `show` opens, then lets `show` return.
+template <class Window>
+void whileShown(const std::function<void()>& show, const std::function<void(Window&)>& inside) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<Window*>(QApplication::activeModalWidget()));
+        seen = true;
+        inside(*qobject_cast<Window*>(QApplication::activeModalWidget()));
+        // A failed check inside leaves the window open: close it, so that the test ends.
+        if (auto* open = qobject_cast<Window*>(QApplication::activeModalWidget()))
+            QMetaObject::invokeMethod(open, "reject");
+    });
+    show();
+    QVERIFY(seen);
+}
+
+bool makeFile(const QString& path, bool executable) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("x");
+    file.close();
+    QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable)
+        mode |= QFile::ExeOwner;
+    return file.setPermissions(mode);
+}
+
+// The names the dialog lists in its folder, sorted.
+QStringList listed(QFileDialog& dialog) {
+    const auto* proxy = dialog.proxyModel();
+    const auto* files = qobject_cast<const QFileSystemModel*>(proxy->sourceModel());
+    const QModelIndex folder = proxy->mapFromSource(files->index(dialog.directory().path()));
+    QStringList names;
+    for (int row = 0; row < proxy->rowCount(folder); ++row)
+        names.append(proxy->index(row, 0, folder).data().toString());
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void boxesShowPlainText_data();
+    void boxesShowPlainText();
+    void fileDialogOffersPrograms();
+    void fileDialogCancelled();
+};
+
+void TestDialogs::boxesShowPlainText_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("button");
+    QTest::newRow("information") << "information"
+                                 << "Taksivo" << int(QMessageBox::Ok);
+    QTest::newRow("error") << "error"
+                           << "Error" << int(QMessageBox::Cancel);
+    QTest::newRow("general") << "general"
+                             << "Taksivo" << int(QMessageBox::Ok);
+}
+
+void TestDialogs::boxesShowPlainText() {
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(int, button);
+    DesktopMessageBoxes boxes;
+    QWidget parent;
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    const QString text = QStringLiteral("Programmet: <b>x</b> <img src=y> kunne ikke opstartes");
+    whileShown<QMessageBox>(
+        [&] {
+            if (kind == "information")
+                boxes.information(&parent, text);
+            else if (kind == "error")
+                boxes.error(&parent, QStringLiteral("Error"), text);
+            else
+                boxes.generalError(text);
+        },
+        [&](QMessageBox& box) {
+            QCOMPARE(box.windowTitle(), title);
+            QCOMPARE(box.text(), text);
+            QCOMPARE(box.textFormat(), Qt::PlainText);
+            const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(int(box.standardButtons()), button);
+            box.done(button);
+        });
+}
+
+void TestDialogs::fileDialogOffersPrograms() {
+    QTemporaryDir dir;
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("mailer")), true));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("setup.EXE")), false));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("notes.txt")), false));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("tools")));
+    DesktopFileChooser chooser;
+    const OpenFileRequest request{
+        QStringLiteral("Åben"),
+        {QStringLiteral("Program (*.EXE)"), QStringLiteral("Alle filer(*.*)")},
+        QStringLiteral("EXE"),
+        dir.filePath(QStringLiteral("earlier"))};
+    QString chosen;
+    whileShown<QFileDialog>(
+        [&] { chosen = chooser.openFile(nullptr, request); },
+        [&](QFileDialog& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Åben"));
+            QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+            // Programs here have no suffix to add.
+            QCOMPARE(dialog.defaultSuffix(), QString());
+            QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types);
+            QCOMPARE(types->itemText(0), QStringLiteral("Program"));
+            QCOMPARE(types->itemText(1), QStringLiteral("Alle filer"));
+            // Programs: executables, ".exe" files and folders.
+            QTRY_COMPARE(listed(dialog), QStringList({"mailer", "setup.EXE", "tools"}));
+            // The user picks the other filter from the list.
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            emit types->textActivated(types->itemText(1));
+            QTRY_COMPARE(listed(dialog),
+                         QStringList({"mailer", "notes.txt", "setup.EXE", "tools"}));
+            // The user types the name.
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("mailer"));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+    QCOMPARE(chosen, dir.filePath(QStringLiteral("mailer")));
+}
+
+void TestDialogs::fileDialogCancelled() {
+    DesktopFileChooser chooser;
+    QString chosen = QStringLiteral("unchanged");
+    whileShown<QFileDialog>(
+        [&] {
+            chosen = chooser.openFile(nullptr, {QStringLiteral("Open"),
+                                                {QStringLiteral("Program (*.EXE)")},
+                                                QStringLiteral("EXE"),
+                                                QStringLiteral("*.exe")});
+        },
+        [](QFileDialog& dialog) { dialog.reject(); });
+    QVERIFY(chosen.isEmpty());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
