@@ -2,6 +2,7 @@
 // choosing the minute price in force.
 #include "meter/core/form1.h"
 
+#include "meter/core/portsettings.h"
 #include "meter/settings/beregningform.h"
 #include "meter/settings/providerprofile.h"
 #include "meter/ui/datoform.h"
@@ -34,6 +35,8 @@ void TForm1::LoadSettings() {
     Language = file.readInteger(Sprog, QStringLiteral("sprog"), 0);
     ProviderCount = file.readInteger(Boss, QStringLiteral("alle"), 0);
     applyProfile(readProviderProfile(file, ProviderName));
+    Ports = readPortMap(file);
+    m_services.carrier.usePorts(Ports);
     StatusBar3->repaint();
     ApplyLanguage();
     meter.SessionPaused = false;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+
+namespace taksivo {
+
+// One running program per settings file. The lock file stands beside the settings file; a
+// lock whose process has gone is taken over. The holder listens on a local socket named after
+// the file, over which a second program asks it to come to the front.
+class InstanceLock : public QObject {
+    Q_OBJECT
+public:
+    explicit InstanceLock(const QString& settingsFile);
+    ~InstanceLock() override;
+
+    // Takes the lock, creating the settings file's directory when it is missing; true when
+    // this program holds it now. Another program's lock counts however old it is.
+    bool acquire();
+    // Asks the program that holds the lock to come to the front; false when none listens.
+    bool raiseHolder();
+    QString settingsFile() const { return m_settingsFile; }
+    QString lockFile() const { return m_lockPath; }
+
+signals:
+    // Another program on the same settings file asked this one to come to the front.
+    void raiseRequested();
+
+private:
+    void listen();
+    void readRequest();
+
+    QString m_settingsFile;
+    QString m_lockPath;
+    QString m_serverName;
+    QLockFile m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+} // namespace taksivo
