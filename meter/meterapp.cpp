@@ -24,7 +24,7 @@ namespace taksivo {
 void setUpApplication() {
     QApplication::setApplicationName(QStringLiteral("taksivo"));
     // Ties the windows to the desktop entry, for its icon and name in the task bar.
-    QGuiApplication::setDesktopFileName(QStringLiteral("dk.quorvel.Taksivo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("dk.quorvel.taksivo"));
     loadPictures();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/taksivo.png")));
 }
