@@ -8,6 +8,7 @@
 #include "platform/termination.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char* argv[]) {
     taksivo::MeterOptions options;
@@ -16,6 +17,16 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     taksivo::setUpApplication();
+
+    // A logout or kill closes the meter as its user would: the session so far is saved. It
+    // also ends a window shown modally at the moment, and a meter that is not up yet.
+    QPointer<taksivo::TForm1> meterWindow;
+    taksivo::TerminationRequests termination;
+    QObject::connect(&termination, &taksivo::TerminationRequests::requested, [&meterWindow] {
+        if (meterWindow)
+            meterWindow->close();
+        QApplication::exit(0);
+    });
 
     taksivo::DesktopServices desktop;
     const taksivo::FileLocations locations =
@@ -26,17 +37,10 @@ int main(int argc, char* argv[]) {
 
     taksivo::MeterApp meter(desktop.services(), locations);
     taksivo::TForm1& form1 = meter.form1();
+    meterWindow = &form1;
     taksivo::TrayMenu trayMenu(form1);
     desktop.title().attach(&form1, &trayMenu);
     taksivo::comeForwardOnRequest(lock, form1);
-
-    // A logout or kill closes the meter as its user would: the session so far is saved.
-    taksivo::TerminationRequests termination;
-    QObject::connect(&termination, &taksivo::TerminationRequests::requested, &form1, [&form1] {
-        form1.close();
-        // Also ends a window shown modally at the moment.
-        QApplication::exit(0);
-    });
 
     form1.show();
     return QApplication::exec();

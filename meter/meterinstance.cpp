@@ -10,7 +10,8 @@
 namespace taksivo {
 
 bool claimSettingsFile(InstanceLock& lock, MessageBoxes& messages) {
-    if (lock.acquire())
+    // Where no lock can be made, nothing can be saved either; the meter runs all the same.
+    if (lock.acquire() != InstanceLock::Claim::Busy)
         return true;
     lock.raiseHolder();
     // Only read: the file belongs to the running meter.

@@ -30,12 +30,12 @@ InstanceLock::InstanceLock(const QString& settingsFile)
 
 InstanceLock::~InstanceLock() = default;
 
-bool InstanceLock::acquire() {
+InstanceLock::Claim InstanceLock::acquire() {
     QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
     if (!m_lock.tryLock(0))
-        return false;
+        return m_lock.error() == QLockFile::LockFailedError ? Claim::Busy : Claim::Unavailable;
     listen();
-    return true;
+    return Claim::Held;
 }
 
 void InstanceLock::listen() {

@@ -19,9 +19,13 @@ public:
     explicit InstanceLock(const QString& settingsFile);
     ~InstanceLock() override;
 
-    // Takes the lock, creating the settings file's directory when it is missing; true when
-    // this program holds it now. Another program's lock counts however old it is.
-    bool acquire();
+    enum class Claim {
+        Held,        // this program holds the lock now
+        Busy,        // another running program holds it, however long it has been running
+        Unavailable, // no lock file can be made there (a read-only directory)
+    };
+    // Takes the lock, creating the settings file's directory when it is missing.
+    Claim acquire();
     // Asks the program that holds the lock to come to the front; false when none listens.
     bool raiseHolder();
     QString settingsFile() const { return m_settingsFile; }
