@@ -1,0 +1,199 @@
+// One meter per settings file, the command line, and ending on a request of the system: in
+// this process, and with the real program.
+#include "meter/meterinstance.h"
+#include "platform/inifile.h"
+#include "platform/instancelock.h"
+#include "platform/text.h"
+#include "tests/support/files.h"
+#include "tests/support/testapp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+using namespace taksivo;
+using namespace taksivo::test;
+
+namespace {
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A copy of the program in a directory of its own, so that its settings file stays there.
+class ProgramCopy {
+public:
+    ProgramCopy() {
+        const QString program = m_dir.path() + QStringLiteral("/taksivo");
+        m_ok = QFile::copy(QStringLiteral(TAKSIVO_PROGRAM), program);
+        m_process.setProgram(program);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~ProgramCopy() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    bool ok() const { return m_ok; }
+    QString iniPath() const { return m_dir.path() + QStringLiteral("/taksivo.Ini"); }
+    QProcess& process() { return m_process; }
+    // Starts the program and waits until it holds its settings file.
+    bool startHolding() {
+        m_process.start();
+        if (!m_process.waitForStarted())
+            return false;
+        for (int i = 0; i < 500 && !QFileInfo::exists(iniPath() + QStringLiteral(".lock")); ++i)
+            QTest::qWait(20);
+        return QFileInfo::exists(iniPath() + QStringLiteral(".lock"));
+    }
+    int endWith(int signal) {
+        ::kill(pid_t(m_process.processId()), signal);
+        if (!m_process.waitForFinished(20000))
+            return -1;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : 128 + signal;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    bool m_ok = false;
+};
+} // namespace
+
+class TestInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void secondMeterQuitsWithoutWriting_data();
+    void secondMeterQuitsWithoutWriting();
+    void commandLine_data();
+    void commandLine();
+    void staleLockIsTakenOver();
+    void runningMeterKeepsTheFile();
+};
+
+void TestInstance::secondMeterQuitsWithoutWriting_data() {
+    QTest::addColumn<QByteArray>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Danish") << QByteArray("[Sprog]\r\nsprog=0\r\n")
+                            << QStringLiteral("Taksivo kører allerede med indstillingerne i %1.");
+    QTest::newRow("English") << QByteArray("[Sprog]\r\nsprog=1\r\n")
+                             << QStringLiteral("Taksivo is already running with the settings "
+                                               "in %1.");
+}
+
+void TestInstance::secondMeterQuitsWithoutWriting() {
+    QFETCH(QByteArray, language);
+    QFETCH(QString, text);
+    TestApp first(tele("start=0\r\nminute=6\r\ntotal=1.00\r\n" + language));
+    InstanceLock firstLock(first.iniPath());
+    QCOMPARE(firstLock.acquire(), InstanceLock::Claim::Held);
+    comeForwardOnRequest(firstLock, first.form1());
+    first.start();
+    TForm1& f = first.form1();
+    f.Button2Click();
+    first.tick(9); // with the second charged at the start, ten tenths of a minute: 1.00
+    f.hide();
+
+    // The second meter on the file: it says so, asks the first forward and writes nothing.
+    const QByteArray before = first.iniBytes();
+    InstanceLock secondLock(first.iniPath());
+    RecordingMessages messages;
+    QVERIFY(!claimSettingsFile(secondLock, messages));
+    QCOMPARE(messages.texts(), QStringList(text.arg(first.iniPath())));
+    QCOMPARE(first.iniBytes(), before);
+    QTRY_VERIFY(f.isVisible());
+
+    // The first one's session is saved whole when it ends.
+    f.close();
+    IniFile saved(first.iniPath());
+    QCOMPARE(saved.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}),
+             QStringLiteral("2.00"));
+    QCOMPARE(saved.readString(QStringLiteral("Tele"), QStringLiteral("totalsecund"), {}),
+             QStringLiteral("9"));
+}
+
+void TestInstance::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
+                               << QStringLiteral("Taksivo 1.3\n") << QString();
+    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << 0 << QStringLiteral("Taksivo 1.3\n")
+                        << QString();
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
+                            << QStringLiteral("Usage: taksivo [options]") << QString();
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--colour")} << 2 << QString()
+        << QStringLiteral("taksivo: Unknown option 'colour'.\nTry 'taksivo --help' for more "
+                          "information.\n");
+    QTest::newRow("argument") << QStringList{QStringLiteral("file.ini")} << 2 << QString()
+                              << QStringLiteral("taksivo: Unexpected argument 'file.ini'.\n");
+}
+
+void TestInstance::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    QProcess& p = copy.process();
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setArguments(arguments);
+    // No display at all: the command line is read before any window exists.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    p.setProcessEnvironment(env);
+    p.start();
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
+    QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
+    QVERIFY(!QFileInfo::exists(copy.iniPath()));
+}
+
+void TestInstance::staleLockIsTakenOver() {
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    QVERIFY(writeFile(copy.iniPath(), tele()));
+    QVERIFY(copy.startHolding());
+    // Killed on the spot: its lock stays behind.
+    QCOMPARE(copy.endWith(SIGKILL), 128 + SIGKILL);
+    QVERIFY(QFileInfo::exists(copy.iniPath() + QStringLiteral(".lock")));
+
+    InstanceLock lock(copy.iniPath());
+    RecordingMessages messages;
+    QVERIFY(claimSettingsFile(lock, messages));
+    QVERIFY(messages.boxes.empty());
+}
+
+void TestInstance::runningMeterKeepsTheFile() {
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    QVERIFY(writeFile(copy.iniPath(), tele("total=3.00\r\n")));
+    QVERIFY(copy.startHolding());
+    InstanceLock lock(copy.iniPath());
+    QCOMPARE(lock.acquire(), InstanceLock::Claim::Busy);
+    QVERIFY(lock.raiseHolder());
+
+    // The system's request to end closes the meter as its window would: it saves and lets go.
+    QCOMPARE(copy.endWith(SIGTERM), 0);
+    QVERIFY(!QFileInfo::exists(copy.iniPath() + QStringLiteral(".lock")));
+    IniFile saved(copy.iniPath());
+    QCOMPARE(saved.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}),
+             QStringLiteral("3.00"));
+    QVERIFY(readFile(copy.iniPath()).contains("[Window]\r\nleft="));
+    QCOMPARE(lock.acquire(), InstanceLock::Claim::Held);
+}
+
+QTEST_MAIN(TestInstance)
+#include "tst_instance.moc"
