@@ -146,8 +146,8 @@ void TestFileLocations::realDirectories_data() {
     QTest::addColumn<QByteArray>("config");
     QTest::addColumn<bool>("expectBeside");
     QTest::addColumn<QString>("provider");
-    QTest::newRow("writable copy, first start") << false << false << QByteArray() << QByteArray()
-                                                << true << QStringLiteral("Ingen/None");
+    QTest::newRow("writable copy, first start")
+        << false << false << QByteArray() << QByteArray() << true << QStringLiteral("Ingen/None");
     QTest::newRow("writable copy with its file")
         << false << false << BesideProfile << ConfigProfile << true << QStringLiteral("Beside");
     QTest::newRow("read-only, no configuration file")
