@@ -21,8 +21,10 @@ int main(int argc, char* argv[]) {
     // A logout or kill closes the meter as its user would: the session so far is saved. It
     // also ends a window shown modally at the moment, and a meter that is not up yet.
     QPointer<taksivo::TForm1> meterWindow;
+    bool endRequested = false;
     taksivo::TerminationRequests termination;
-    QObject::connect(&termination, &taksivo::TerminationRequests::requested, [&meterWindow] {
+    QObject::connect(&termination, &taksivo::TerminationRequests::requested, [&] {
+        endRequested = true;
         if (meterWindow)
             meterWindow->close();
         QApplication::exit(0);
@@ -36,6 +38,10 @@ int main(int argc, char* argv[]) {
         return 1;
 
     taksivo::MeterApp meter(desktop.services(), locations);
+    // A request that came while the windows were built (the splash paints at once) finds
+    // nothing loaded yet, so nothing to save.
+    if (endRequested)
+        return 0;
     taksivo::TForm1& form1 = meter.form1();
     meterWindow = &form1;
     taksivo::TrayMenu trayMenu(form1);

@@ -31,6 +31,7 @@ void comeForwardOnRequest(InstanceLock& lock, QWidget& window) {
         window.raise();
         window.activateWindow();
     });
+    lock.listen();
 }
 
 } // namespace taksivo

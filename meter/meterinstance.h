@@ -14,7 +14,7 @@ class MessageBoxes;
 bool claimSettingsFile(InstanceLock& lock, MessageBoxes& messages);
 
 // Brings `window` to the front, as far as the desktop allows, whenever a second meter on
-// the same settings file asks for it.
+// the same settings file asks for it, from now on.
 void comeForwardOnRequest(InstanceLock& lock, QWidget& window);
 
 } // namespace taksivo

@@ -34,11 +34,12 @@ InstanceLock::Claim InstanceLock::acquire() {
     QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
     if (!m_lock.tryLock(0))
         return m_lock.error() == QLockFile::LockFailedError ? Claim::Busy : Claim::Unavailable;
-    listen();
     return Claim::Held;
 }
 
 void InstanceLock::listen() {
+    if (!m_lock.isLocked() || m_server)
+        return;
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     // A socket left by a holder that died; the lock says it is ours now.

@@ -11,8 +11,8 @@ class QLocalServer;
 namespace taksivo {
 
 // One running program per settings file. The lock file stands beside the settings file; a
-// lock whose process has gone is taken over. The holder listens on a local socket named after
-// the file, over which a second program asks it to come to the front.
+// lock whose process has gone is taken over. Once its window is up, the holder listens on a
+// local socket named after the file, over which a second program asks it to come to the front.
 class InstanceLock : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +26,10 @@ public:
     };
     // Takes the lock, creating the settings file's directory when it is missing.
     Claim acquire();
-    // Asks the program that holds the lock to come to the front; false when none listens.
+    // While this program holds the lock: takes requests to come to the front from now on.
+    void listen();
+    // Asks the program that holds the lock to come to the front; false when none listens
+    // (yet).
     bool raiseHolder();
     QString settingsFile() const { return m_settingsFile; }
     QString lockFile() const { return m_lockPath; }
@@ -36,7 +39,6 @@ signals:
     void raiseRequested();
 
 private:
-    void listen();
     void readRequest();
 
     QString m_settingsFile;

@@ -192,6 +192,8 @@ void TestFileLocations::realDirectories() {
     QCOMPARE(lock.acquire(), readOnly && expectBeside ? InstanceLock::Claim::Unavailable
                                                       : InstanceLock::Claim::Held);
     TestServices t;
+    if (readOnly && expectBeside)
+        t.messages.expectGeneralError(QStringLiteral("Unable to write to ") + expected);
     {
         MeterApp app(t.services, locations);
         QCOMPARE(app.form1().ProviderName, provider);

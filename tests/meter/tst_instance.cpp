@@ -41,14 +41,15 @@ public:
     bool ok() const { return m_ok; }
     QString iniPath() const { return m_dir.path() + QStringLiteral("/taksivo.Ini"); }
     QProcess& process() { return m_process; }
-    // Starts the program and waits until it holds its settings file.
+    // Starts the program and waits until it holds its settings file and its window is up.
     bool startHolding() {
         m_process.start();
         if (!m_process.waitForStarted())
             return false;
-        for (int i = 0; i < 500 && !QFileInfo::exists(iniPath() + QStringLiteral(".lock")); ++i)
+        InstanceLock probe(iniPath());
+        for (int i = 0; i < 500 && !probe.raiseHolder(); ++i)
             QTest::qWait(20);
-        return QFileInfo::exists(iniPath() + QStringLiteral(".lock"));
+        return QFileInfo::exists(iniPath() + QStringLiteral(".lock")) && probe.raiseHolder();
     }
     int endWith(int signal) {
         ::kill(pid_t(m_process.processId()), signal);
