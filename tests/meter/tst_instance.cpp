@@ -74,6 +74,7 @@ private slots:
     void commandLine();
     void staleLockIsTakenOver();
     void runningMeterKeepsTheFile();
+    void endRequestDuringFirstStartSaves();
 };
 
 void TestInstance::secondMeterQuitsWithoutWriting_data() {
@@ -194,6 +195,23 @@ void TestInstance::runningMeterKeepsTheFile() {
              QStringLiteral("3.00"));
     QVERIFY(readFile(copy.iniPath()).contains("[Window]\r\nleft="));
     QCOMPARE(lock.acquire(), InstanceLock::Claim::Held);
+}
+
+void TestInstance::endRequestDuringFirstStartSaves() {
+    // No provider yet: the setup dialog is open, modally, when the request comes. The rest of
+    // the start-up, which would start the user's program, does not run any more.
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    const QString started = copy.iniPath() + QStringLiteral(".started");
+    QVERIFY(writeFile(copy.iniPath(), "[Ingen/None]\r\nprcheck=1\r\nprcheck3=0\r\nprogram=touch " +
+                                          QFile::encodeName(started) + "\r\n"));
+    QVERIFY(copy.startHolding());
+    QTest::qWait(200);
+    QCOMPARE(copy.endWith(SIGTERM), 0);
+    QVERIFY(readFile(copy.iniPath()).contains("[Window]\r\nleft=196\r\ntop=223\r\n"));
+    QVERIFY(!QFileInfo::exists(copy.iniPath() + QStringLiteral(".lock")));
+    QTest::qWait(300);
+    QVERIFY(!QFileInfo::exists(started));
 }
 
 QTEST_MAIN(TestInstance)
