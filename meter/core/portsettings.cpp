@@ -4,16 +4,18 @@
 
 namespace taksivo {
 
-PortMap readPortMap(IniFile& file) {
-    // Every number the stored port can hold.
-    constexpr int LastPort = 255;
+PortMap readPortMap(IniFile& file, int storedPort) {
     PortMap ports;
-    const QString section = QStringLiteral("Ports");
-    for (int port = 0; port <= LastPort; ++port) {
-        const QString device = file.readString(section, QStringLiteral("com%1").arg(port), {});
+    const auto read = [&](int port) {
+        const QString device =
+            file.readString(QStringLiteral("Ports"), QStringLiteral("com%1").arg(port), {});
         if (!device.isEmpty())
             ports.mapped[port] = device;
-    }
+    };
+    for (int port = 1; port <= 4; ++port)
+        read(port);
+    if (storedPort < 1 || storedPort > 4)
+        read(storedPort);
     return ports;
 }
 

@@ -35,7 +35,7 @@ void TForm1::LoadSettings() {
     Language = file.readInteger(Sprog, QStringLiteral("sprog"), 0);
     ProviderCount = file.readInteger(Boss, QStringLiteral("alle"), 0);
     applyProfile(readProviderProfile(file, ProviderName));
-    Ports = readPortMap(file);
+    Ports = readPortMap(file, ComPort);
     m_services.carrier.usePorts(Ports);
     StatusBar3->repaint();
     ApplyLanguage();

@@ -67,6 +67,7 @@ private slots:
     void mappedPortMeters_data();
     void mappedPortMeters();
     void modemTabShowsDevice();
+    void storedPortOutsideTheList();
 };
 
 void TestPorts::oldFileSavesAsBefore() {
@@ -128,6 +129,19 @@ void TestPorts::modemTabShowsDevice() {
     // The next load shows the stored port's device again.
     app.form1().LoadSettings();
     QCOMPARE(s.Label7->text(), QStringLiteral("/dev/ttyUSB0"));
+}
+
+void TestPorts::storedPortOutsideTheList() {
+    // A hand-edited port number meters on its mapping; without one it has no device.
+    MappedMeter m(tele("radio1=1\r\nport=7\r\n[Ports]\r\ncom7=net:ppp0\r\n"));
+    m.interfaces.up[QStringLiteral("ppp0")] = true;
+    m.tick();
+    QVERIFY(m.form1().meter.Running);
+    MappedMeter unmapped(tele("radio1=1\r\nport=7\r\n"));
+    unmapped.devices.lines[QStringLiteral("/dev/ttyS6")] = true;
+    unmapped.tick();
+    QVERIFY(!unmapped.form1().meter.Running);
+    QVERIFY(unmapped.form1().forms().BeregningForm->Label7->text().isEmpty());
 }
 
 QTEST_MAIN(TestPorts)
