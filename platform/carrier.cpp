@@ -38,10 +38,10 @@ bool MappedCarrierLine::carrierDetected(int port) {
     const QString device = m_ports.device(port);
     if (device.isEmpty())
         return false;
-    const QString interface = networkInterfaceOf(device);
-    if (device.startsWith(NetPrefix))
-        return !interface.isEmpty() && m_interfaces.isUp(interface);
-    return m_devices.carrierDetected(device);
+    if (!device.startsWith(NetPrefix))
+        return m_devices.carrierDetected(device);
+    const QString name = networkInterfaceOf(device);
+    return !name.isEmpty() && m_interfaces.isUp(name);
 }
 
 bool SystemSerialDevices::carrierDetected(const QString& path) {
@@ -67,9 +67,9 @@ bool SystemSerialDevices::carrierDetected(const QString& path) {
 }
 
 bool SystemNetworkInterfaces::isUp(const QString& name) {
-    const QNetworkInterface interface = QNetworkInterface::interfaceFromName(name);
-    const auto flags = interface.flags();
-    return interface.isValid() && flags.testFlag(QNetworkInterface::IsUp) &&
+    const QNetworkInterface found = QNetworkInterface::interfaceFromName(name);
+    const auto flags = found.flags();
+    return found.isValid() && flags.testFlag(QNetworkInterface::IsUp) &&
            flags.testFlag(QNetworkInterface::IsRunning);
 }
 
