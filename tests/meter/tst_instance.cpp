@@ -26,9 +26,9 @@ QByteArray readFile(const QString& path) {
 // A copy of the program in a directory of its own, so that its settings file stays there.
 class ProgramCopy {
 public:
-    ProgramCopy() {
-        const QString program = m_dir.path() + QStringLiteral("/taksivo");
-        m_ok = QFile::copy(QStringLiteral(TAKSIVO_PROGRAM), program);
+    explicit ProgramCopy(const QString& original = QStringLiteral(TAKSIVO_PROGRAM)) {
+        const QString program = m_dir.path() + QLatin1Char('/') + QFileInfo(original).fileName();
+        m_ok = QFile::copy(original, program);
         m_process.setProgram(program);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
@@ -119,30 +119,39 @@ void TestInstance::secondMeterQuitsWithoutWriting() {
 }
 
 void TestInstance::commandLine_data() {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0
-                               << QStringLiteral("Taksivo 1.3\n") << QString();
-    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << 0 << QStringLiteral("Taksivo 1.3\n")
-                        << QString();
-    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0
-                            << QStringLiteral("Usage: taksivo [options]") << QString();
-    QTest::newRow("unknown option")
-        << QStringList{QStringLiteral("--colour")} << 2 << QString()
-        << QStringLiteral("taksivo: Unknown option 'colour'.\nTry 'taksivo --help' for more "
-                          "information.\n");
-    QTest::newRow("argument") << QStringList{QStringLiteral("file.ini")} << 2 << QString()
-                              << QStringLiteral("taksivo: Unexpected argument 'file.ini'.\n");
+    for (const QString& program :
+         {QStringLiteral(TAKSIVO_PROGRAM), QStringLiteral(TAKSIVOUPD_PROGRAM)}) {
+        const QString name = QFileInfo(program).fileName();
+        const auto row = [&](const char* what) -> QTestData& {
+            return QTest::addRow("%s %s", qPrintable(name), what) << program;
+        };
+        row("--version") << QStringList{QStringLiteral("--version")} << 0
+                         << QStringLiteral("Taksivo 1.3\n") << QString();
+        row("-v") << QStringList{QStringLiteral("-v")} << 0 << QStringLiteral("Taksivo 1.3\n")
+                  << QString();
+        row("--help") << QStringList{QStringLiteral("--help")} << 0
+                      << QStringLiteral("Usage: %1 [options]").arg(name) << QString();
+        row("unknown option") << QStringList{QStringLiteral("--colour")} << 2 << QString()
+                              << QStringLiteral("%1: Unknown option 'colour'.\nTry '%1 --help' "
+                                                "for more information.\n")
+                                     .arg(name);
+        row("argument") << QStringList{QStringLiteral("file.ini")} << 2 << QString()
+                        << QStringLiteral("%1: Unexpected argument 'file.ini'.\n").arg(name);
+    }
 }
 
 void TestInstance::commandLine() {
+    QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
-    ProgramCopy copy;
+    ProgramCopy copy(program);
     QVERIFY(copy.ok());
     QProcess& p = copy.process();
     p.setProcessChannelMode(QProcess::SeparateChannels);

@@ -27,7 +27,8 @@ dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the
 [ "$(dpkg-deb -f "$deb" Recommends)" = fonts-dseg ] || fail "Recommends is not fonts-dseg"
 root=$scratch/root
 dpkg -x "$deb" "$root"
-for f in usr/bin/taksivo usr/share/taksivo/dansk.hjp usr/share/taksivo/english.hjp \
+for f in usr/bin/taksivo usr/bin/taksivoupd usr/share/man/man1/taksivoupd.1 \
+    usr/share/taksivo/dansk.hjp usr/share/taksivo/english.hjp \
     usr/share/taksivo/front.bmp usr/share/applications/dk.quorvel.taksivo.desktop \
     usr/share/metainfo/dk.quorvel.taksivo.metainfo.xml usr/share/man/man1/taksivo.1 \
     usr/share/icons/hicolor/48x48/apps/dk.quorvel.taksivo.png \
@@ -39,6 +40,7 @@ done
 desktop-file-validate "$root/usr/share/applications/dk.quorvel.taksivo.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/dk.quorvel.taksivo.metainfo.xml" >/dev/null
 "$root/usr/bin/taksivo" --version | grep -qx 'Taksivo 1.3' || fail "--version"
+"$root/usr/bin/taksivoupd" --version | grep -qx 'Taksivo 1.3' || fail "taksivoupd --version"
 
 # A user who is not root, with a fresh home and configuration directory.
 home=$scratch/home
