@@ -2,6 +2,7 @@
 
 #include "meter/core/form1.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace taksivo {
@@ -22,8 +23,13 @@ TrayMenu::TrayMenu(TForm1& form1, QWidget* parent) : QMenu(parent), m_form1(form
 
 void TrayMenu::UpdateTexts() {
     const bool danish = m_form1.Language == 0;
+    // While one of the program's windows is shown modally, the main window's commands wait for
+    // it to close; so do these.
+    const bool free = QApplication::activeModalWidget() == nullptr;
     StartStop->setText(m_form1.Button2->text());
-    StartStop->setEnabled(m_form1.Button2->isEnabled());
+    StartStop->setEnabled(free && m_form1.Button2->isEnabled());
+    ShowHide->setEnabled(free);
+    Exit->setEnabled(free);
     if (m_form1.isVisible())
         ShowHide->setText(danish ? QStringLiteral("Skjul vindue") : QStringLiteral("Hide window"));
     else

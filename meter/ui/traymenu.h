@@ -7,7 +7,8 @@ namespace taksivo {
 class TForm1;
 
 // The menu of the tray icon: Start/Stop, Show/Hide the main window and Exit, each through the
-// main window's own handlers. Its texts follow the language and the Start button when it opens.
+// main window's own handlers. Its texts follow the language and the Start button when it opens;
+// like the window's commands, it waits while a window is shown modally.
 class TrayMenu : public QMenu {
     Q_OBJECT
 public:

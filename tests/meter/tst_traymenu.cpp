@@ -3,6 +3,7 @@
 #include "meter/ui/traymenu.h"
 #include "tests/support/testapp.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +18,7 @@ private slots:
     void showHide();
     void exitAsksFirst_data();
     void exitAsksFirst();
+    void waitsForModalWindow();
     void textsInBothLanguages_data();
     void textsInBothLanguages();
 };
@@ -83,6 +85,22 @@ void TestTrayMenu::exitAsksFirst() {
     QCOMPARE(question, QStringLiteral("Vil du afslutte?"));
     QCOMPARE(f.isVisible(), !yes);
     QCOMPARE(app.iniBytes().contains("[Window]"), yes);
+}
+
+void TestTrayMenu::waitsForModalWindow() {
+    TestApp app(unlistedTele());
+    app.start();
+    TrayMenu menu(app.form1());
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    emit menu.aboutToShow();
+    for (const QAction* a : {menu.StartStop, menu.ShowHide, menu.Exit})
+        QVERIFY(!a->isEnabled());
+    dialog.close();
+    emit menu.aboutToShow();
+    for (const QAction* a : {menu.StartStop, menu.ShowHide, menu.Exit})
+        QVERIFY(a->isEnabled());
 }
 
 void TestTrayMenu::textsInBothLanguages_data() {
