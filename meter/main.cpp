@@ -1,16 +1,53 @@
+#include "meter/commandline.h"
 #include "meter/core/form1.h"
 #include "meter/meterapp.h"
+#include "meter/meterinstance.h"
+#include "meter/ui/traymenu.h"
 #include "platform/desktopservices.h"
+#include "platform/instancelock.h"
+#include "platform/termination.h"
 
 #include <QApplication>
+#include <QPointer>
 
 int main(int argc, char* argv[]) {
+    taksivo::MeterOptions options;
+    if (const auto exitCode = taksivo::readMeterCommandLine(argc, argv, options))
+        return *exitCode;
+
     QApplication app(argc, argv);
     taksivo::setUpApplication();
 
+    // A logout or kill closes the meter as its user would: the session so far is saved. It
+    // also ends a window shown modally at the moment, and a meter that is not up yet.
+    QPointer<taksivo::TForm1> meterWindow;
+    bool endRequested = false;
+    taksivo::TerminationRequests termination;
+    QObject::connect(&termination, &taksivo::TerminationRequests::requested, [&] {
+        endRequested = true;
+        if (meterWindow)
+            meterWindow->close();
+        QApplication::exit(0);
+    });
+
     taksivo::DesktopServices desktop;
-    taksivo::MeterApp meter(desktop.services(), QApplication::applicationFilePath());
-    desktop.title().attach(&meter.form1());
-    meter.form1().show();
+    const taksivo::FileLocations locations =
+        taksivo::fileLocations(QApplication::applicationFilePath());
+    taksivo::InstanceLock lock(locations.settingsFile);
+    if (!taksivo::claimSettingsFile(lock, desktop.services().messages))
+        return 1;
+
+    taksivo::MeterApp meter(desktop.services(), locations);
+    // A request that came while the windows were built (the splash paints at once) finds
+    // nothing loaded yet, so nothing to save.
+    if (endRequested)
+        return 0;
+    taksivo::TForm1& form1 = meter.form1();
+    meterWindow = &form1;
+    taksivo::TrayMenu trayMenu(form1);
+    desktop.title().attach(&form1, &trayMenu);
+    taksivo::comeForwardOnRequest(lock, form1);
+
+    form1.show();
     return QApplication::exec();
 }

@@ -23,6 +23,8 @@ namespace taksivo {
 
 void setUpApplication() {
     QApplication::setApplicationName(QStringLiteral("taksivo"));
+    // Ties the windows to the desktop entry, for its icon and name in the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("dk.quorvel.taksivo"));
     loadPictures();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/taksivo.png")));
 }
@@ -35,7 +37,10 @@ Window* create(std::unique_ptr<Window>& slot, Forms& forms, const Services& serv
 }
 } // namespace
 
-MeterApp::MeterApp(const Services& services, const QString& programPath) {
+MeterApp::MeterApp(const Services& services, const QString& programPath)
+    : MeterApp(services, fileLocations(programPath)) {}
+
+MeterApp::MeterApp(const Services& services, const FileLocations& locations) {
     // The splash comes first, before anything else is built, and paints at once.
     auto* splash = new TSplashForm;
     splash->setAttribute(Qt::WA_DeleteOnClose);
@@ -45,7 +50,7 @@ MeterApp::MeterApp(const Services& services, const QString& programPath) {
 
     services.title.setTitle(QStringLiteral("Taksivo"));
 
-    m_form1 = std::make_unique<TForm1>(m_forms, services, programPath);
+    m_form1 = std::make_unique<TForm1>(m_forms, services, locations);
     m_forms.Form1 = m_form1.get();
     m_forms.KronerIaltForm = create(m_kronerIaltForm, m_forms, services);
     m_forms.KronerIaltForm1 = create(m_kronerIaltForm1, m_forms, services);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meter/core/filelocations.h"
 #include "meter/forms.h"
 #include "platform/services.h"
 
@@ -19,7 +20,9 @@ void setUpApplication();
 // until the program ends.
 class MeterApp {
 public:
+    // The files are looked for as fileLocations() finds them for `programPath`.
     MeterApp(const Services& services, const QString& programPath);
+    MeterApp(const Services& services, const FileLocations& locations);
     ~MeterApp();
     MeterApp(const MeterApp&) = delete;
     MeterApp& operator=(const MeterApp&) = delete;

@@ -9,16 +9,45 @@
 #endif
 
 #include <QByteArray>
+#include <QNetworkInterface>
 
 namespace taksivo {
 
-bool SerialCarrierLine::carrierDetected(int port) {
+namespace {
+const QString NetPrefix = QStringLiteral("net:");
+} // namespace
+
+QString PortMap::device(int port) const {
+    const auto it = mapped.find(port);
+    if (it != mapped.end())
+        return it->second;
     if (port < 1 || port > 4)
-        return false;
+        return {};
 #ifdef Q_OS_WIN
-    const auto name = QByteArray("\\\\.\\COM") + QByteArray::number(port);
-    HANDLE h = CreateFileA(name.constData(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+    return QStringLiteral("\\\\.\\COM%1").arg(port);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+#endif
+}
+
+QString networkInterfaceOf(const QString& device) {
+    return device.startsWith(NetPrefix) ? device.mid(NetPrefix.size()) : QString();
+}
+
+bool MappedCarrierLine::carrierDetected(int port) {
+    const QString device = m_ports.device(port);
+    if (device.isEmpty())
+        return false;
+    if (!device.startsWith(NetPrefix))
+        return m_devices.carrierDetected(device);
+    const QString name = networkInterfaceOf(device);
+    return !name.isEmpty() && m_interfaces.isUp(name);
+}
+
+bool SystemSerialDevices::carrierDetected(const QString& path) {
+#ifdef Q_OS_WIN
+    HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(path.utf16()), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD status = 0;
@@ -26,7 +55,7 @@ bool SerialCarrierLine::carrierDetected(int port) {
     CloseHandle(h);
     return ok && (status & MS_RLSD_ON);
 #else
-    const auto device = QByteArray("/dev/ttyS") + QByteArray::number(port - 1);
+    const QByteArray device = path.toLocal8Bit();
     const int fd = ::open(device.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
@@ -35,6 +64,13 @@ bool SerialCarrierLine::carrierDetected(int port) {
     ::close(fd);
     return ok && (lines & TIOCM_CD);
 #endif
+}
+
+bool SystemNetworkInterfaces::isUp(const QString& name) {
+    const QNetworkInterface found = QNetworkInterface::interfaceFromName(name);
+    const auto flags = found.flags();
+    return found.isValid() && flags.testFlag(QNetworkInterface::IsUp) &&
+           flags.testFlag(QNetworkInterface::IsRunning);
 }
 
 } // namespace taksivo

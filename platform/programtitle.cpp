@@ -10,12 +10,14 @@ DesktopProgramTitle::DesktopProgramTitle() = default;
 
 DesktopProgramTitle::~DesktopProgramTitle() = default;
 
-void DesktopProgramTitle::attach(QWidget* window) {
+void DesktopProgramTitle::attach(QWidget* window, QMenu* trayMenu) {
     m_window = window;
     if (!m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
         m_tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
         m_tray->show();
     }
+    if (m_tray && trayMenu)
+        m_tray->setContextMenu(trayMenu);
     setTitle(m_title);
 }
 

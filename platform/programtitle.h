@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -20,12 +21,13 @@ public:
 };
 
 // Shows the title as the main window's icon text (what the desktop shows for the minimised
-// window) and, where the desktop has a system tray, as the tooltip of a tray icon.
+// window) and, where the desktop has a system tray, as the tooltip of a tray icon whose menu
+// is `trayMenu`.
 class DesktopProgramTitle final : public ProgramTitle {
 public:
     DesktopProgramTitle();
     ~DesktopProgramTitle() override;
-    void attach(QWidget* window);
+    void attach(QWidget* window, QMenu* trayMenu = nullptr);
     void setTitle(const QString& title) override;
     QString title() const override { return m_title; }
 

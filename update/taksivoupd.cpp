@@ -5,9 +5,19 @@
 #include "update/main.h"
 #include "update/updateapp.h"
 
+#include "platform/commandline.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char* argv[]) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Installs a new version of the Taksivo meter over an old one."));
+    if (const auto exitCode =
+            taksivo::readCommandLine(parser, argc, argv, QStringLiteral("Taksivo 1.3")))
+        return *exitCode;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("taksivoupd"));
 

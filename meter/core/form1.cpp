@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -28,7 +27,7 @@
 
 namespace taksivo {
 
-TForm1::TForm1(Forms& forms, const Services& services, const QString& programPath)
+TForm1::TForm1(Forms& forms, const Services& services, const FileLocations& locations)
     : m_forms(forms), m_services(services) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -51,7 +50,7 @@ TForm1::TForm1(Forms& forms, const Services& services, const QString& programPat
             Qt::QueuedConnection);
     Timer1->start();
 
-    FormCreate(programPath);
+    FormCreate(locations);
 }
 
 TForm1::~TForm1() = default;
@@ -125,11 +124,10 @@ void TForm1::buildControls() {
     on(StatusBar2, &PanelRow::doubleClicked, [this] { StatusBar2Click(); });
 }
 
-void TForm1::FormCreate(const QString& programPath) {
-    const QString path = QDir::toNativeSeparators(programPath);
-    const int cut = path.lastIndexOf(QDir::separator());
-    ProgramDir = cut < 0 ? path : path.left(cut + 1);
-    SettingsFile = std::make_unique<IniFile>(ProgramDir + QStringLiteral("taksivo.Ini"));
+void TForm1::FormCreate(const FileLocations& locations) {
+    Locations = locations;
+    ProgramDir = locations.programDir;
+    SettingsFile = std::make_unique<IniFile>(locations.settingsFile);
     ProviderName = storedProviderName(*SettingsFile);
     move(SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("left"), 196),
          SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("top"), 223));
@@ -180,15 +178,20 @@ void TForm1::FormActivate() {
         setup.selectTab(0);
         m_services.modals.showModal(setup);
     }
+    // A request to end the program may have closed the window from inside a modal window.
+    if (m_closed)
+        return;
 
     QPixmap picture;
-    if (picture.load(ProgramDir + QStringLiteral("front.bmp")))
+    if (picture.load(Locations.dataFile(QStringLiteral("front.bmp"))))
         Image1->setPixmap(picture);
 
     setWindowState(setup.CheckBox6->isChecked() ? Qt::WindowMinimized : Qt::WindowNoState);
 
     if (setup.CheckBox12->isChecked())
         m_services.modals.showModal(*m_forms.StartForm);
+    if (m_closed)
+        return;
     if (setup.CheckBox4->isChecked())
         RunProgram(9);
     if (setup.CheckBox10->isChecked())

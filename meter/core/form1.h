@@ -1,8 +1,10 @@
 #pragma once
 
+#include "meter/core/filelocations.h"
 #include "meter/core/meterstate.h"
 #include "meter/forms.h"
 #include "meter/settings/tariffperiod.h"
+#include "platform/carrier.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
 
@@ -31,13 +33,12 @@ struct ProviderProfile;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // `programPath` is the running program's own full path; the settings file, the help files
-    // and the picture are found beside it.
-    TForm1(Forms& forms, const Services& services, const QString& programPath);
+    // `locations` say where the settings file, the help files and the picture are.
+    TForm1(Forms& forms, const Services& services, const FileLocations& locations);
     ~TForm1() override;
 
     // Lifecycle.
-    void FormCreate(const QString& programPath);
+    void FormCreate(const FileLocations& locations);
     void FormActivate();
     void Exit3Click();
 
@@ -117,6 +118,7 @@ public:
 
     // Settings and state of the main window.
     QString ProgramDir;
+    FileLocations Locations;
     std::unique_ptr<IniFile> SettingsFile;
     QString ProviderName;
     bool SettingsReady = false;
@@ -132,6 +134,8 @@ public:
     std::int32_t DelaySeconds = 0;
     std::int32_t LoadedDelaySeconds = 0;
     std::int32_t ComPort = 4;
+    // The devices the port numbers stand for, read with the settings.
+    PortMap Ports;
     // The periods' weekdays, times and prices; whether each is enabled lives in its check box
     // of the setup dialog (see tariffPeriods()).
     TariffPeriods Periods;

@@ -316,6 +316,8 @@ void TBeregningForm::buildOptionTabs() {
         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, 56,
         29, 81);
     CheckBox7 = checkBox(GroupBox10, QStringLiteral("Start automatisk"), 224, 27, 145, 26);
+    Label7 = new QLabel(GroupBox10);
+    Label7->setGeometry(56, 54, 330, 13);
 
     GroupBox12 = groupBox(Panel5, QStringLiteral(" Start "), 16, 8, 401, 105);
     CheckBox6 = checkBox(GroupBox12, QStringLiteral("Minimeret"), 10, 16, 199, 17);
@@ -409,6 +411,7 @@ void TBeregningForm::nameControls() {
                                                          {RadioButton2, "RadioButton2"},
                                                          {GroupBox10, "GroupBox10"},
                                                          {Label4, "Label4"},
+                                                         {Label7, "Label7"},
                                                          {ComboBox14, "ComboBox14"},
                                                          {CheckBox7, "CheckBox7"},
                                                          {GroupBox12, "GroupBox12"},

@@ -197,6 +197,8 @@ public:
     // Tab "Modem".
     QGroupBox* GroupBox10 = nullptr;
     QLabel* Label4 = nullptr;
+    // The device the chosen port number stands for.
+    QLabel* Label7 = nullptr;
     QComboBox* ComboBox14 = nullptr;
     QCheckBox* CheckBox7 = nullptr;
 
@@ -263,6 +265,8 @@ private:
     void closeDialog();
     // The automatic-mode check of the port list and the automatic-mode box.
     void checkAutomaticMode();
+    // Shows on the "Modem" tab the device the chosen port number stands for.
+    void showPortDevice();
     // The message shown when a point has been taken out of a whole-number field.
     QString pointMessage() const;
     // Shows `text` in an editable list without running its handler; a text that is one of

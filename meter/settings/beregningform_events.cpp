@@ -77,6 +77,7 @@ void TBeregningForm::FillControls() {
         showListText(row.price, moneyText(period.Price).left(PriceTextLength));
     }
     selectItem(ComboBox14, main.ComPort, 4);
+    showPortDevice();
     showListText(ComboBox16, main.LimitText);
     Label6->setText(main.CurrencyText);
     Edit10->setText(QString::number(main.DelaySeconds).left(PriceTextLength));

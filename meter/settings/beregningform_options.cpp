@@ -31,8 +31,14 @@ void TBeregningForm::RadioButton2Click() {
 
 void TBeregningForm::ComboBox14Change() {
     m_forms.Form1->ComPort = wholeNumber(ComboBox14->currentText());
+    showPortDevice();
     checkAutomaticMode();
     enableClose();
+}
+
+void TBeregningForm::showPortDevice() {
+    const TForm1& main = *m_forms.Form1;
+    Label7->setText(main.Ports.device(main.ComPort));
 }
 
 void TBeregningForm::CheckBox7Click() {

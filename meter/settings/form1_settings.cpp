@@ -2,6 +2,7 @@
 // choosing the minute price in force.
 #include "meter/core/form1.h"
 
+#include "meter/core/portsettings.h"
 #include "meter/settings/beregningform.h"
 #include "meter/settings/providerprofile.h"
 #include "meter/ui/datoform.h"
@@ -51,6 +52,8 @@ void TForm1::LoadSettings() {
         profile.total = toSingle(double(profile.total) + double(m_unsavedFolds));
         m_profileSection = ProviderName;
         applyProfile(profile);
+        Ports = readPortMap(file, ComPort);
+        m_services.carrier.usePorts(Ports);
         StatusBar3->repaint();
         ApplyLanguage();
         meter.SessionPaused = false;

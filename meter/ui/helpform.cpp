@@ -87,7 +87,7 @@ void THelpForm::FormActivate() {
     setWindowTitle(danish ? QStringLiteral("Hjælp") : QStringLiteral("Help"));
 
     QByteArray bytes;
-    if (!readHelpFile(form1.ProgramDir + file, bytes)) {
+    if (!readHelpFile(form1.Locations.dataFile(file), bytes)) {
         const QString lead = danish ? QStringLiteral("Kunne ikke finde filen: ")
                                     : QStringLiteral("Could not find the file: ");
         m_services.messages.information(this, lead + QLatin1Char('"') + file + QLatin1Char('"'));

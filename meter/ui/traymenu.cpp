@@ -1,0 +1,50 @@
+#include "meter/ui/traymenu.h"
+
+#include "meter/core/form1.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+namespace taksivo {
+
+TrayMenu::TrayMenu(TForm1& form1, QWidget* parent) : QMenu(parent), m_form1(form1) {
+    StartStop = addAction(QString());
+    ShowHide = addAction(QString());
+    addSeparator();
+    Exit = addAction(QString());
+    MessageBoxes& boxes = form1.services().messages;
+    connect(StartStop, &QAction::triggered, this,
+            guarded(boxes, [this] { m_form1.Button2Click(); }));
+    connect(ShowHide, &QAction::triggered, this, guarded(boxes, [this] { ShowHideClick(); }));
+    connect(Exit, &QAction::triggered, this, guarded(boxes, [this] { m_form1.Exit3Click(); }));
+    connect(this, &QMenu::aboutToShow, this, &TrayMenu::UpdateTexts);
+    UpdateTexts();
+}
+
+void TrayMenu::UpdateTexts() {
+    const bool danish = m_form1.Language == 0;
+    // While one of the program's windows is shown modally, the main window's commands wait for
+    // it to close; so do these.
+    const bool free = QApplication::activeModalWidget() == nullptr;
+    StartStop->setText(m_form1.Button2->text());
+    StartStop->setEnabled(free && m_form1.Button2->isEnabled());
+    ShowHide->setEnabled(free);
+    Exit->setEnabled(free);
+    if (m_form1.isVisible())
+        ShowHide->setText(danish ? QStringLiteral("Skjul vindue") : QStringLiteral("Hide window"));
+    else
+        ShowHide->setText(danish ? QStringLiteral("Vis vindue") : QStringLiteral("Show window"));
+    Exit->setText(danish ? QStringLiteral("Afslut") : QStringLiteral("Exit"));
+}
+
+void TrayMenu::ShowHideClick() {
+    if (m_form1.isVisible() && !m_form1.isMinimized()) {
+        m_form1.hide();
+        return;
+    }
+    m_form1.showNormal();
+    m_form1.raise();
+    m_form1.activateWindow();
+}
+
+} // namespace taksivo
