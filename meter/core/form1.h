@@ -5,6 +5,7 @@
 #include "meter/settings/tariffperiod.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
+#include "platform/text.h"
 
 #include <QMainWindow>
 #include <QTranslator>
@@ -105,6 +106,7 @@ public:
     TariffPeriods tariffPeriods() const;
     // The money text of SessionAmount in the program title.
     void showAmountTitle();
+    static QString amountTitle(const QString& amountText);
     // The open settings file; raises an Error once it has been released at close.
     IniFile& settingsFile() const;
     const Services& services() const { return m_services; }
@@ -218,7 +220,7 @@ private:
     // Qt's own texts (the print and file dialogs, the message boxes' buttons) in Danish.
     QTranslator m_qtDanish;
     bool m_qtDanishInstalled = false;
-    const QString m_clockFormat = clockFormat();
+    const TimeText m_clockText{QLocale(), clockFormat()};
 };
 
 } // namespace taksivo

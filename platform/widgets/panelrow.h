@@ -44,6 +44,7 @@ protected:
 private:
     // Draws a panel's text in `area`, in the fitting size, on the figures' baseline.
     void drawFitted(QPainter& p, const QRect& area, int index) const;
+    void drawFrame(QPainter& p, const QRect& r) const;
     // The font, made smaller where `text` would not fit `width` by `height` in it.
     QFont fittingFont(const QString& text, int width, int height) const;
 

@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+
 #include <QTimer>
+#include <type_traits>
 
 using namespace taksivo;
 using namespace taksivo::test;
@@ -435,17 +437,30 @@ void TestMainWindow::ticksGoOnInsideRealModalLoop() {
 }
 
 void TestMainWindow::totalsWindowsRefreshEveryTick() {
-    TestApp app(unlistedTele("start=0\r\nminute=0.60\r\ntotal=1.00\r\n"));
-    app.start();
-    TForm1& f = app.form1();
-    TKronerIaltForm1& totals = *app.forms().KronerIaltForm1;
-    f.Button2Click();
-    app.tick(3);
+    // Each window is opened after the first running tick; two more ticks run while it is open.
+    const auto figures = [](auto window) {
+        TestApp app(unlistedTele("start=0\r\nminute=0.60\r\ntotal=1.00\r\n"));
+        app.start();
+        TForm1& f = app.form1();
+        f.Button2Click();
+        app.tick();
+        QStringList shown;
+        using Window = std::remove_pointer_t<decltype(window)>;
+        app.t.modals.expect<Window>([&](Window& w) {
+            app.tick(2);
+            shown << w.StatusBar1->panelText(0) << w.StatusBar1->panelText(1);
+        });
+        if constexpr (std::is_same_v<Window, TKronerIaltForm1>)
+            f.Kronerialt1Click();
+        else
+            f.Kronerdennesession1Click();
+        return shown;
+    };
     // The windows read the figures before the tick writes them: the time is one tick behind.
-    QCOMPARE(app.forms().KronerIaltForm->StatusBar1->panelText(0), QStringLiteral("00:00.01"));
-    QCOMPARE(app.forms().KronerIaltForm->StatusBar1->panelText(1), QStringLiteral("0.04"));
-    QCOMPARE(totals.StatusBar1->panelText(0), QStringLiteral("00:00.02"));
-    QCOMPARE(totals.StatusBar1->panelText(1), QStringLiteral("1.03"));
+    QCOMPARE(figures(static_cast<TKronerIaltForm*>(nullptr)),
+             (QStringList{QStringLiteral("00:00.01"), QStringLiteral("0.04")}));
+    QCOMPARE(figures(static_cast<TKronerIaltForm1*>(nullptr)),
+             (QStringList{QStringLiteral("00:00.02"), QStringLiteral("1.03")}));
 }
 
 void TestMainWindow::endToEndManualSession() {
