@@ -316,7 +316,7 @@ void TestMainWindow::dateWindowFromStatusLine() {
     TForm1& f = app.form1();
     f.show();
     app.t.modals.expect<TDatoForm>(
-        [](TDatoForm& d) { d.Calendar1->setSelectedDate(QDate(2001, 5, 6)); });
+        [](TDatoForm& d) { d.Calendar1()->setSelectedDate(QDate(2001, 5, 6)); });
     QTest::mouseDClick(f.StatusBar2, Qt::LeftButton, {}, f.StatusBar2->panelRect(1).center());
     QCOMPARE(app.t.modals.shown().last(), QStringLiteral("TDatoForm"));
     QCOMPARE(f.StatusBar2->panelText(1), QStringLiteral("06-05-2001"));
