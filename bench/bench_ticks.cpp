@@ -1,6 +1,7 @@
 // CPU time of the running meter tick, per tick, against a baseline that writes one money text
 // into one panel: the logic alone, and the logic with the painting that the event loop then
-// does. Offscreen, and also on the X server in DISPLAY when one is given.
+// does. Each figure is the median of five rounds. Offscreen, and also on the X server in
+// DISPLAY when one is given.
 //   bench_ticks [ticks]              both platforms, each in a process of its own
 //   bench_ticks TICKS PLATFORM       one platform (how the first form runs the second)
 #include "bench/childreport.h"
@@ -13,7 +14,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,21 @@ struct Cost {
 
 void paint() {
     QCoreApplication::processEvents();
+}
+
+// CPU seconds per call of `step`, the median of five rounds of `ticks` / 5 calls.
+double perTick(int ticks, const std::function<void()>& step) {
+    const int perRound = std::max(1, ticks / 5);
+    std::vector<double> rounds;
+    for (int round = 0; round < 5; ++round) {
+        const double start = cpuSeconds();
+        for (int i = 0; i < perRound; ++i)
+            step();
+        rounds.push_back((cpuSeconds() - start) / perRound);
+        paint(); // what the logic-only rounds left to paint is not counted
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
 }
 
 // One money text into one panel; the amount moves a cent each tick, so every tick repaints.
@@ -42,17 +61,11 @@ Cost baseline(int ticks) {
         row.setPanelText(0, taksivo::moneyText(amount));
     };
     Cost cost;
-    double start = cpuSeconds();
-    for (int i = 0; i < ticks; ++i)
-        write();
-    cost.logic = (cpuSeconds() - start) / ticks;
-    paint();
-    start = cpuSeconds();
-    for (int i = 0; i < ticks; ++i) {
+    cost.logic = perTick(ticks, write);
+    cost.painted = perTick(ticks, [&] {
         write();
         paint();
-    }
-    cost.painted = (cpuSeconds() - start) / ticks;
+    });
     return cost;
 }
 
@@ -77,17 +90,11 @@ Cost meter(int ticks) {
         paint();
     }
     Cost cost;
-    double start = cpuSeconds();
-    for (int i = 0; i < ticks; ++i)
-        tick();
-    cost.logic = (cpuSeconds() - start) / ticks;
-    paint();
-    start = cpuSeconds();
-    for (int i = 0; i < ticks; ++i) {
+    cost.logic = perTick(ticks, tick);
+    cost.painted = perTick(ticks, [&] {
         tick();
         paint();
-    }
-    cost.painted = (cpuSeconds() - start) / ticks;
+    });
     return cost;
 }
 
@@ -98,8 +105,8 @@ int runOne(int ticks, const char* platform) {
     std::printf("                              baseline       meter tick   ratio\n");
     std::printf("  logic alone               %8.2f us      %8.2f us   %6.2f\n", base.logic * 1e6,
                 ours.logic * 1e6, ours.logic / base.logic);
-    std::printf("  logic and painting        %8.2f us      %8.2f us   %6.2f\n",
-                base.painted * 1e6, ours.painted * 1e6, ours.painted / base.painted);
+    std::printf("  logic and painting        %8.2f us      %8.2f us   %6.2f\n", base.painted * 1e6,
+                ours.painted * 1e6, ours.painted / base.painted);
     return 0;
 }
 

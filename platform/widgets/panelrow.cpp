@@ -64,6 +64,7 @@ void PanelRow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     // Only the panels that need it: a new text asks for its own panel alone.
     const QRegion& dirty = event->region();
+    bool rowFont = true; // the painter starts in the row's font
     for (int i = 0; i < m_panels.size(); ++i) {
         const QRect r = panelRect(i);
         if (r.isEmpty() || !dirty.intersects(r))
@@ -85,8 +86,17 @@ void PanelRow::paintEvent(QPaintEvent* event) {
             continue;
         }
         const QRect textRect = r.adjusted(3, 0, -3, 0);
+        // A figure that fits the panel needs neither a smaller size nor an ellipsis; it is
+        // drawn straight from the glyphs of the row's font.
+        if (!rowFont) {
+            p.setFont(font());
+            rowFont = true;
+        }
+        if (m_figures.draw(p, textRect, m_panels[i].alignment, m_texts[i]))
+            continue;
         const QFont f = panelFont(i);
         p.setFont(f);
+        rowFont = f == font();
         // Whole where the smallest size still fits; cut with an ellipsis only beyond that.
         p.drawText(textRect, int(m_panels[i].alignment | Qt::AlignVCenter),
                    QFontMetrics(f).elidedText(m_texts[i], Qt::ElideRight, textRect.width()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/figuretext.h"
+
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -52,6 +54,7 @@ private:
     bool m_shrinkToFit = false;
     QVector<Panel> m_panels;
     QStringList m_texts;
+    FigureText m_figures;
 };
 
 } // namespace taksivo
