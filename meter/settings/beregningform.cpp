@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -67,11 +68,18 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y, int w
 }
 
 // An editable list: typed text stays as typed (no completion, never inserted as an item).
+// Made editable as setEditable makes it, less two things that setEditable builds at once and
+// these lists do without until they are used: the popup, which the first opening builds, and
+// a default completer, which setLineEdit makes only for a line edit that has none.
 QComboBox* editableList(QWidget* parent, const QStringList& items, int x, int y, int w) {
     auto* list = new QComboBox(parent);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
+    auto* typed = new QLineEdit(list);
+    typed->setPalette(list->palette());
+    QCompleter placeholder;
+    typed->setCompleter(&placeholder);
+    list->setLineEdit(typed);
     list->setCompleter(nullptr);
+    list->setInsertPolicy(QComboBox::NoInsert);
     list->addItems(items);
     list->setGeometry(x, y, w, 21);
     list->setCurrentIndex(-1);
