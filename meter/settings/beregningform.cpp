@@ -67,6 +67,17 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y, int w
     return box;
 }
 
+// Stands in for a completer while a list takes its line edit; one serves every list of a
+// window.
+QCompleter* placeholderCompleter(QWidget* window) {
+    const QString name = QStringLiteral("placeholderCompleter");
+    if (auto* found = window->findChild<QCompleter*>(name, Qt::FindDirectChildrenOnly))
+        return found;
+    auto* placeholder = new QCompleter(window);
+    placeholder->setObjectName(name);
+    return placeholder;
+}
+
 // An editable list: typed text stays as typed (no completion, never inserted as an item).
 // Made editable as setEditable makes it, less two things that setEditable builds at once and
 // these lists do without until they are used: the popup, which the first opening builds, and
@@ -75,8 +86,7 @@ QComboBox* editableList(QWidget* parent, const QStringList& items, int x, int y,
     auto* list = new QComboBox(parent);
     auto* typed = new QLineEdit(list);
     typed->setPalette(list->palette());
-    QCompleter placeholder;
-    typed->setCompleter(&placeholder);
+    typed->setCompleter(placeholderCompleter(parent->window()));
     list->setLineEdit(typed);
     list->setCompleter(nullptr);
     list->setInsertPolicy(QComboBox::NoInsert);
