@@ -63,8 +63,7 @@ Run runOnce(std::vector<std::string> args, const std::string& platform) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const double spawnedAt = monotonicSeconds();
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -136,8 +135,8 @@ void measure(const std::string& platform, const std::string& here, const std::st
     std::printf("                                  minimal Qt window      taksivo    ratio\n");
     std::printf("  to the end of the start-up      %10.1f ms      %7.1f ms    %5.2f\n",
                 b.started * 1e3, o.started * 1e3, o.started / b.started);
-    std::printf("  peak memory then                %10.0f KiB     %7.0f KiB   %5.2f\n",
-                b.peakKiB, o.peakKiB, o.peakKiB / b.peakKiB);
+    std::printf("  peak memory then                %10.0f KiB     %7.0f KiB   %5.2f\n", b.peakKiB,
+                o.peakKiB, o.peakKiB / b.peakKiB);
     std::printf("  whole process, with exit        %10.1f ms      %7.1f ms    %5.2f\n",
                 b.whole * 1e3, o.whole * 1e3, o.whole / b.whole);
     std::printf("  exit (close request to end)     %10.1f ms      %7.1f ms    %5.2f\n",
