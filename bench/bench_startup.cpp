@@ -1,74 +1,155 @@
-// Time from process start until the meter's start-up sequence has finished, and its peak
-// memory, each as a ratio to the smallest Qt window program run the same way.
+// Start-up of the meter against the smallest Qt window program, each run as its own process
+// with the desktop's real services, reported as medians and ratios:
+//   - time from the process's start to the end of its start-up sequence (the user can click
+//     Start), and the peak memory at that moment;
+//   - the whole process, start-up and exit;
+//   - exit alone: from the close request (fold, save, release, tear-down) to the process's end.
+// Runs on Qt's offscreen platform, and also on the X server in DISPLAY when one is given.
 //   bench_startup [runs]
+#include "bench/childreport.h"
+
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace {
+
+using taksivo::bench::monotonicSeconds;
+
 struct Run {
-    double seconds = 0;
-    long maxRssKiB = 0;
+    double started = 0; // seconds from spawn to the end of the start-up
+    double peakKiB = 0; // at the end of the start-up
+    double whole = 0;   // seconds from spawn to the process's end
+    double exit = 0;    // seconds from the close request to the process's end
 };
 
-Run runOnce(const QByteArray& program, const QByteArray& argument) {
-    std::vector<char*> argv{const_cast<char*>(program.constData())};
-    if (!argument.isEmpty())
-        argv.push_back(const_cast<char*>(argument.constData()));
+// Runs `argv` with its standard output read back and its error output dropped.
+Run runOnce(std::vector<std::string> args, const std::string& platform) {
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    // The platform plugin's notes would only clutter the report.
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.constData(), &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0)
+    std::vector<std::string> env{"QT_QPA_PLATFORM=" + platform};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0)
         return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const double spawnedAt = monotonicSeconds();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return {};
+    }
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(n));
+    close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
+    const double endedAt = monotonicSeconds();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "%s ended with status %d\n", program.constData(), status);
-    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+        std::fprintf(stderr, "%s ended with status %d\n", argv[0], status);
+
+    Run run;
+    double startedAt = 0, closingAt = 0;
+    long peak = 0;
+    if (const auto at = text.find("started "); at != std::string::npos)
+        std::sscanf(text.c_str() + at, "started %lf %ld", &startedAt, &peak);
+    if (const auto at = text.find("closing "); at != std::string::npos)
+        std::sscanf(text.c_str() + at, "closing %lf", &closingAt);
+    run.started = startedAt - spawnedAt;
+    run.peakKiB = double(peak);
+    run.whole = endedAt - spawnedAt;
+    run.exit = endedAt - closingAt;
+    return run;
 }
 
-Run median(const QByteArray& program, const QByteArray& argument, int runs) {
-    std::vector<double> times;
-    std::vector<long> rss;
-    for (int i = 0; i < runs; ++i) {
-        const Run r = runOnce(program, argument);
-        times.push_back(r.seconds);
-        rss.push_back(r.maxRssKiB);
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(rss.begin(), rss.end());
-    return {times[times.size() / 2], rss[rss.size() / 2]};
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
+
+struct Figures {
+    double started, peakKiB, whole, exit;
+};
+
+Figures medians(const std::vector<Run>& runs) {
+    std::vector<double> started, peak, whole, exit;
+    for (const Run& r : runs) {
+        started.push_back(r.started);
+        peak.push_back(r.peakKiB);
+        whole.push_back(r.whole);
+        exit.push_back(r.exit);
+    }
+    return {median(started), median(peak), median(whole), median(exit)};
+}
+
+void measure(const std::string& platform, const std::string& here, const std::string& dir,
+             int runs) {
+    const std::vector<std::string> minimal{here + "startup_minimal"};
+    const std::vector<std::string> meter{here + "startup_meter", dir};
+    for (int i = 0; i < 2; ++i) { // warm the file cache
+        runOnce(minimal, platform);
+        runOnce(meter, platform);
+    }
+    std::vector<Run> base, ours;
+    for (int i = 0; i < runs; ++i) { // interleaved, so that a busy moment hits both alike
+        base.push_back(runOnce(minimal, platform));
+        ours.push_back(runOnce(meter, platform));
+    }
+    const Figures b = medians(base);
+    const Figures o = medians(ours);
+    std::printf("start-up, median of %d runs, platform %s\n", runs, platform.c_str());
+    std::printf("                                  minimal Qt window      taksivo    ratio\n");
+    std::printf("  to the end of the start-up      %10.1f ms      %7.1f ms    %5.2f\n",
+                b.started * 1e3, o.started * 1e3, o.started / b.started);
+    std::printf("  peak memory then                %10.0f KiB     %7.0f KiB   %5.2f\n", b.peakKiB,
+                o.peakKiB, o.peakKiB / b.peakKiB);
+    std::printf("  whole process, with exit        %10.1f ms      %7.1f ms    %5.2f\n",
+                b.whole * 1e3, o.whole * 1e3, o.whole / b.whole);
+    std::printf("  exit (close request to end)     %10.1f ms      %7.1f ms    %5.2f\n",
+                b.exit * 1e3, o.exit * 1e3, o.exit / b.exit);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    const QString here = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const std::string here =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
 
     // A provider is named and the program selection is off, so no window waits for a person.
     QTemporaryDir dir;
@@ -77,20 +158,12 @@ int main(int argc, char* argv[]) {
         return 1;
     ini.write("[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n");
     ini.close();
+    const std::string program = QFile::encodeName(dir.path()).toStdString();
 
-    const QByteArray meter = QFile::encodeName(here + QStringLiteral("startup_meter"));
-    const QByteArray minimal = QFile::encodeName(here + QStringLiteral("startup_minimal"));
-    median(minimal, {}, 2); // warm the file cache
-    const Run base = median(minimal, {}, runs);
-    const Run ours = median(meter, QFile::encodeName(dir.path()), runs);
-
-    std::printf("start-up, median of %d runs (platform %s)\n", runs,
-                qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("  minimal Qt window : %7.1f ms  %7ld KiB peak\n", base.seconds * 1e3,
-                base.maxRssKiB);
-    std::printf("  taksivo           : %7.1f ms  %7ld KiB peak\n", ours.seconds * 1e3,
-                ours.maxRssKiB);
-    std::printf("  ratio taksivo / minimal: time %.2f, peak memory %.2f\n",
-                ours.seconds / base.seconds, double(ours.maxRssKiB) / double(base.maxRssKiB));
+    measure("offscreen", here, program, runs);
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("\n");
+        measure("xcb", here, program, runs);
+    }
     return 0;
 }

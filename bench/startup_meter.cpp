@@ -1,5 +1,8 @@
-// The meter as the program starts it, ending as soon as its start-up sequence has run.
-// Started by bench_startup with a program directory that holds a settings file.
+// The meter as the program starts it, with the desktop's real services. It reports when its
+// start-up sequence has finished, then closes as the user would, or first meters a manual
+// session for the given number of seconds.
+//   startup_meter DIR [seconds]     (DIR holds taksivo.Ini)
+#include "bench/childreport.h"
 #include "meter/core/form1.h"
 #include "meter/meterapp.h"
 #include "platform/desktopservices.h"
@@ -11,16 +14,31 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    const int meterSeconds = argc > 2 ? std::atoi(argv[2]) : 0;
     taksivo::setUpApplication();
     taksivo::DesktopServices desktop;
     taksivo::MeterApp meter(desktop.services(),
                             QString::fromLocal8Bit(argv[1]) + QStringLiteral("/taksivo"));
     desktop.title().attach(&meter.form1());
     meter.form1().show();
+
+    const auto close = [&] {
+        taksivo::bench::reportClosing();
+        meter.form1().close();
+        QApplication::quit();
+    };
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (meter.form1().started())
-            QApplication::quit();
+        if (!meter.form1().started())
+            return;
+        done.stop();
+        taksivo::bench::reportStarted();
+        if (meterSeconds <= 0) {
+            close();
+            return;
+        }
+        meter.form1().Button2Click();
+        taksivo::bench::meterFor(meterSeconds, close);
     });
     done.start(0);
     return QApplication::exec();

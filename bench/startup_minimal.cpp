@@ -1,4 +1,8 @@
-// The smallest Qt window program, started and ended the same way as startup_meter.
+// The smallest Qt window program, started, reported and closed the same way as startup_meter.
+// Given a number of seconds, it first rewrites its one label once a second for that long.
+//   startup_minimal [seconds]
+#include "bench/childreport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -6,9 +10,31 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const int meterSeconds = argc > 1 ? std::atoi(argv[1]) : 0;
     QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("0.00")));
+    auto* label = new QLabel(QStringLiteral("0.00"));
+    window.setCentralWidget(label);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+
+    const auto close = [&] {
+        taksivo::bench::reportClosing();
+        window.close();
+        QApplication::quit();
+    };
+    QTimer second;
+    double amount = 0;
+    QObject::connect(&second, &QTimer::timeout, [&] {
+        amount += 0.01;
+        label->setText(QString::number(amount, 'f', 2));
+    });
+    QTimer::singleShot(0, [&] {
+        taksivo::bench::reportStarted();
+        if (meterSeconds <= 0) {
+            close();
+            return;
+        }
+        second.start(1000);
+        taksivo::bench::meterFor(meterSeconds, close);
+    });
     return QApplication::exec();
 }

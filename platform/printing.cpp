@@ -115,9 +115,7 @@ private:
 
 } // namespace
 
-QtPrinting::QtPrinting(Chooser chooser)
-    : m_chooser(std::move(chooser)),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+QtPrinting::QtPrinting(Chooser chooser) : m_chooser(std::move(chooser)) {
     if (!m_chooser) {
         m_chooser = [](QPrinter& printer, QWidget* parent) {
             QPrintDialog dialog(&printer, parent);
@@ -129,6 +127,10 @@ QtPrinting::QtPrinting(Chooser chooser)
 QtPrinting::~QtPrinting() = default;
 
 std::unique_ptr<TextPrintJob> QtPrinting::begin(QWidget* parent, const QFont& font) {
+    // Made at the first print: setting up a printer loads the print system, which the
+    // program's start need not wait for.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!m_chooser(*m_printer, parent))
         return nullptr;
     return std::make_unique<QtTextPrintJob>(*m_printer, font);

@@ -29,8 +29,9 @@ public:
     virtual std::unique_ptr<TextPrintJob> begin(QWidget* parent, const QFont& font) = 0;
 };
 
-// Prints through Qt's print dialog and printer. The printer object lives as long as this
-// service, so the user's choice of printer carries over to the next print.
+// Prints through Qt's print dialog and printer. The printer object is made at the first
+// print and then lives as long as this service, so the user's choice of printer carries over
+// to the next print.
 class QtPrinting final : public Printing {
 public:
     // Asks the user for the printer; the default shows QPrintDialog. Tests pass a chooser

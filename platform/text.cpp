@@ -126,16 +126,42 @@ QString moneyText(float amount) {
     return digits;
 }
 
-QString twoDigitText(int value) {
+namespace {
+// Writes twoDigitText's characters, at most 11, at `out` and returns their end. By hand, as
+// the tick builds these texts every second.
+char* writeTwoDigits(char* out, int value) {
     // Negative values never occur for counters; they are written plainly rather than "0-5".
-    if (value >= 0 && value < 10)
-        return QLatin1Char('0') + QString::number(value);
-    return QString::number(value);
+    if (value < 0)
+        *out++ = '-';
+    else if (value < 10)
+        *out++ = '0';
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+} // namespace
+
+QString twoDigitText(int value) {
+    char text[12];
+    const char* end = writeTwoDigits(text, value);
+    return QString::fromLatin1(text, end - text);
 }
 
 QString elapsedText(int hours, int minutes, int seconds) {
-    return twoDigitText(hours) + QLatin1Char(':') + twoDigitText(minutes) + QLatin1Char('.') +
-           twoDigitText(seconds);
+    char text[36];
+    char* out = writeTwoDigits(text, hours);
+    *out++ = ':';
+    out = writeTwoDigits(out, minutes);
+    *out++ = '.';
+    out = writeTwoDigits(out, seconds);
+    return QString::fromLatin1(text, out - text);
 }
 
 double decimalNumber(const QString& text) {
@@ -257,6 +283,47 @@ std::optional<std::int32_t> strictInteger(const QString& text) {
     if (!s.digits || s.end != text.size())
         return std::nullopt;
     return inRange(s);
+}
+
+TimeText::TimeText(const QLocale& locale, const QString& format)
+    : m_locale(locale), m_format(format) {
+    // [h|hh|H|HH] sep mm sep ss: 24-hour, since there is no AM/PM marker.
+    const qsizetype hourDigits =
+        format.startsWith(QStringLiteral("hh")) || format.startsWith(QStringLiteral("HH")) ? 2 : 1;
+    const QString hour = format.left(hourDigits);
+    const QString rest = format.mid(hourDigits);
+    const bool hourOk = hour == QStringLiteral("h") || hour == QStringLiteral("H") ||
+                        hour == QStringLiteral("hh") || hour == QStringLiteral("HH");
+    const auto isSeparator = [](QChar c) {
+        return !c.isLetter() && c != QLatin1Char('\'') && !c.isDigit();
+    };
+    if (hourOk && rest.size() == 6 && isSeparator(rest[0]) &&
+        rest.mid(1, 2) == QStringLiteral("mm") && isSeparator(rest[3]) &&
+        rest.mid(4, 2) == QStringLiteral("ss") && locale.zeroDigit() == QStringLiteral("0")) {
+        m_byHand = true;
+        m_padHour = hourDigits == 2;
+        m_first = rest[0].unicode();
+        m_second = rest[3].unicode();
+    }
+}
+
+QString TimeText::operator()(QTime time) const {
+    if (!m_byHand || !time.isValid())
+        return m_locale.toString(time, m_format);
+    const auto digit = [](int value) { return QChar(char16_t(u'0' + value)); };
+    QString text;
+    text.reserve(8);
+    const int hour = time.hour();
+    if (m_padHour || hour >= 10)
+        text += digit(hour / 10);
+    text += digit(hour % 10);
+    text += QChar(m_first);
+    text += digit(time.minute() / 10);
+    text += digit(time.minute() % 10);
+    text += QChar(m_second);
+    text += digit(time.second() / 10);
+    text += digit(time.second() % 10);
+    return text;
 }
 
 } // namespace taksivo

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
+#include <QTime>
 
 #include <cstdint>
 #include <optional>
@@ -49,5 +51,23 @@ std::uint16_t counterNumber(const QString& text);
 // or hexadecimal after "$" or "0x"/"0X". Anything else, blanks included, or a value out of
 // range, gives nothing.
 std::optional<std::int32_t> strictInteger(const QString& text);
+
+// The time of day in a time format of `locale`, exactly as QLocale::toString(time, format)
+// writes it. The usual forms, hours then two-digit minutes and seconds with one separator
+// character between them, in the digits 0 to 9, are written by hand, because the clock is
+// written every second; every other form goes to the locale.
+class TimeText {
+public:
+    TimeText(const QLocale& locale, const QString& format);
+    QString operator()(QTime time) const;
+
+private:
+    QLocale m_locale;
+    QString m_format;
+    bool m_byHand = false;
+    bool m_padHour = false;
+    char16_t m_first = 0;
+    char16_t m_second = 0;
+};
 
 } // namespace taksivo

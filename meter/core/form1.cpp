@@ -237,7 +237,11 @@ QString TForm1::modeTitle() const {
 }
 
 void TForm1::showAmountTitle() {
-    m_services.title.setTitle(QStringLiteral("Taksivo (%1)").arg(moneyText(meter.SessionAmount)));
+    m_services.title.setTitle(amountTitle(moneyText(meter.SessionAmount)));
+}
+
+QString TForm1::amountTitle(const QString& amountText) {
+    return QStringLiteral("Taksivo (") + amountText + QLatin1Char(')');
 }
 
 void TForm1::RunProgram(int kind) {

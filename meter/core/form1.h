@@ -7,6 +7,7 @@
 #include "platform/carrier.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
+#include "platform/text.h"
 
 #include <QMainWindow>
 #include <QTranslator>
@@ -111,6 +112,7 @@ public:
     TariffPeriods tariffPeriods() const;
     // The money text of SessionAmount in the program title.
     void showAmountTitle();
+    static QString amountTitle(const QString& amountText);
     // The open settings file; raises an Error once it has been released at close.
     IniFile& settingsFile() const;
     const Services& services() const { return m_services; }
@@ -240,7 +242,7 @@ private:
     // total since that total was last loaded or saved.
     QString m_profileSection;
     float m_unsavedFolds = 0.0f;
-    const QString m_clockFormat = clockFormat();
+    const TimeText m_clockText{QLocale(), clockFormat()};
 };
 
 } // namespace taksivo

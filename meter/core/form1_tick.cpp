@@ -65,8 +65,12 @@ void TForm1::Timer1Timer() {
     }
 
     meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, 1);
-    m_forms.KronerIaltForm->FormActivate();
-    m_forms.KronerIaltForm1->FormActivate();
+    // A closed totals window is brought up to date by its own activation when it opens, so
+    // only an open one is refreshed here.
+    for (TKronerIaltForm* totals :
+         {m_forms.KronerIaltForm, static_cast<TKronerIaltForm*>(m_forms.KronerIaltForm1)})
+        if (totals->isVisible())
+            totals->FormActivate();
     carryTime(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);
     carryTime(meter.TotalHours, meter.TotalMinutes, meter.TotalSeconds);
     meter.ElapsedText = elapsedText(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds)
@@ -75,8 +79,9 @@ void TForm1::Timer1Timer() {
     StatusBar1->setPanelText(1, meter.ElapsedText);
     StatusBar4->setPanelText(0, meter.ElapsedText);
     meter.DisplayedTotal = toSingle(double(meter.ProviderTotal) + double(meter.SessionAmount));
-    StatusBar1->setPanelText(3, moneyText(meter.DisplayedTotal));
-    StatusBar4->setPanelText(1, moneyText(meter.DisplayedTotal));
+    const QString total = moneyText(meter.DisplayedTotal);
+    StatusBar1->setPanelText(3, total);
+    StatusBar4->setPanelText(1, total);
     const QString amount = moneyText(meter.SessionAmount);
     StatusBar1->setPanelText(2, amount);
     StatusBar3->setPanelText(1, amount);
@@ -86,7 +91,7 @@ void TForm1::Timer1Timer() {
         m_services.title.setTitle(danish ? QStringLiteral("Taksivo - Besked!")
                                          : QStringLiteral("Taksivo - Message!"));
     else
-        showAmountTitle();
+        m_services.title.setTitle(amountTitle(amount));
     CheckPriceLimit(amount);
 }
 
@@ -114,10 +119,10 @@ void TForm1::CheckPriceLimit(const QString& amountText) {
 
 void TForm1::UpdateClock() {
     const QTime now = m_services.clock.now().time();
-    StatusBar1->setPanelText(0, QLocale().toString(now, m_clockFormat));
+    StatusBar1->setPanelText(0, m_clockText(now));
     // Taken from the time itself, so that no display format can upset the tariff selection.
-    meter.ClockHour = now.toString(QStringLiteral("HH"));
-    meter.ClockMinute = now.toString(QStringLiteral("mm"));
+    meter.ClockHour = twoDigitText(now.hour());
+    meter.ClockMinute = twoDigitText(now.minute());
 }
 
 void TForm1::ReadCarrier() {

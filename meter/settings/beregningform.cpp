@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -66,12 +67,29 @@ QCheckBox* checkBox(QWidget* parent, const QString& caption, int x, int y, int w
     return box;
 }
 
+// Stands in for a completer while a list takes its line edit; one serves every list of a
+// window.
+QCompleter* placeholderCompleter(QWidget* window) {
+    const QString name = QStringLiteral("placeholderCompleter");
+    if (auto* found = window->findChild<QCompleter*>(name, Qt::FindDirectChildrenOnly))
+        return found;
+    auto* placeholder = new QCompleter(window);
+    placeholder->setObjectName(name);
+    return placeholder;
+}
+
 // An editable list: typed text stays as typed (no completion, never inserted as an item).
+// Made editable as setEditable makes it, less two things that setEditable builds at once and
+// these lists do without until they are used: the popup, which the first opening builds, and
+// a default completer, which setLineEdit makes only for a line edit that has none.
 QComboBox* editableList(QWidget* parent, const QStringList& items, int x, int y, int w) {
     auto* list = new QComboBox(parent);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
+    auto* typed = new QLineEdit(list);
+    typed->setPalette(list->palette());
+    typed->setCompleter(placeholderCompleter(parent->window()));
+    list->setLineEdit(typed);
     list->setCompleter(nullptr);
+    list->setInsertPolicy(QComboBox::NoInsert);
     list->addItems(items);
     list->setGeometry(x, y, w, 21);
     list->setCurrentIndex(-1);

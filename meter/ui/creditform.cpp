@@ -6,7 +6,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace taksivo {
@@ -25,12 +24,15 @@ TCreditForm::TCreditForm(Forms&, const Services& services, QWidget* parent)
     Image1 = new QLabel(Panel1);
     Image1->setGeometry(0, 0, 319, 199);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/credits.png")));
 
     Button1 = new QPushButton(QStringLiteral("OK"), Panel1);
     Button1->setGeometry(232, 168, 75, 25);
 
     on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
+}
+
+void TCreditForm::FormActivate() {
+    showPicture(*Image1, QStringLiteral(":/credits.png"));
 }
 
 void TCreditForm::Button1Click() {

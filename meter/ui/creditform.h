@@ -16,6 +16,7 @@ class TCreditForm : public FormDialog {
 public:
     TCreditForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
 
+    void FormActivate() override;
     void Button1Click();
 
     QFrame* Panel1 = nullptr;

@@ -58,19 +58,7 @@ TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setGeometry(rect());
 
-    Calendar1 = new MonthCalendar(Panel1);
-    Calendar1->setGeometry(1, 1, 360, 175);
-    Calendar1->setFirstDayOfWeek(Qt::Sunday);
-    Calendar1->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
-    Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    Calendar1->setNavigationBarVisible(false);
-    Calendar1->setDateEditEnabled(false);
-    Calendar1->setSelectedDate(m_services.clock.now().date());
-    if (auto* view =
-            Calendar1->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
-        m_calendarViewport = view->viewport();
-        m_calendarViewport->installEventFilter(this);
-    }
+    m_date = m_services.clock.now().date();
 
     Label1 = new QLabel(QStringLiteral("Måned"), Panel1);
     Label1->setGeometry(13, 185, 68, 16);
@@ -88,7 +76,6 @@ TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)
     Button5 = button(QStringLiteral("+"), 108, 25);
     Button6 = button(QStringLiteral("Luk"), 265, 81);
 
-    on(Calendar1, &QCalendarWidget::selectionChanged, [this] { Calendar1Change(); });
     on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
     on(Button3, &QPushButton::clicked, [this] { Button3Click(); });
     on(Button4, &QPushButton::clicked, [this] { Button4Click(); });
@@ -96,8 +83,34 @@ TDatoForm::TDatoForm(Forms& forms, const Services& services, QWidget* parent)
     on(Button6, &QPushButton::clicked, [this] { Button6Click(); });
 }
 
+QCalendarWidget* TDatoForm::Calendar1() {
+    if (m_calendar)
+        return m_calendar;
+    m_calendar = new MonthCalendar(Panel1);
+    m_calendar->setGeometry(1, 1, 360, 175);
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setNavigationBarVisible(false);
+    m_calendar->setDateEditEnabled(false);
+    m_calendar->setSelectedDate(m_date);
+    if (auto* view =
+            m_calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))) {
+        m_calendarViewport = view->viewport();
+        m_calendarViewport->installEventFilter(this);
+    }
+    // Made last, it still comes before the buttons in the (circular) focus order; and it takes
+    // the first focus, as the first-made control would.
+    if (!focusWidget())
+        m_calendar->setFocus();
+    on(m_calendar, &QCalendarWidget::selectionChanged, [this] { Calendar1Change(); });
+    if (isVisible())
+        m_calendar->show();
+    return m_calendar;
+}
+
 QDate TDatoForm::date() const {
-    return Calendar1->selectedDate();
+    return m_date;
 }
 
 QString TDatoForm::dateText() const {
@@ -111,10 +124,12 @@ int TDatoForm::weekday() const {
 }
 
 void TDatoForm::FormActivate() {
+    Calendar1();
     setWindowTitle(dateText());
 }
 
 void TDatoForm::Calendar1Change() {
+    m_date = Calendar1()->selectedDate();
     setWindowTitle(dateText());
 }
 
@@ -151,7 +166,8 @@ void TDatoForm::stepTo(int year, int month) {
                                              : target + QStringLiteral(" is not a valid date"));
         return;
     }
-    Calendar1->setSelectedDate(QDate(year, month, day));
+    Calendar1()->setSelectedDate(QDate(year, month, day));
+    m_date = Calendar1()->selectedDate();
     setWindowTitle(dateText());
 }
 

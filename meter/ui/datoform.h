@@ -14,7 +14,9 @@ class QPushButton;
 namespace taksivo {
 
 // The working date: a month calendar with buttons that step the month and the year. It starts
-// on the day the program started and moves only when the user moves it.
+// on the day the program started and moves only when the user moves it. The calendar itself
+// is made when it is first needed (the window's first showing, as a rule); until then the
+// window holds the date alone.
 class TDatoForm : public FormDialog {
     Q_OBJECT
 public:
@@ -33,8 +35,10 @@ public:
     QString dateText() const;
     int weekday() const;
 
+    // The month calendar, made by the first call.
+    QCalendarWidget* Calendar1();
+
     QFrame* Panel1 = nullptr;
-    QCalendarWidget* Calendar1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QPushButton* Button2 = nullptr;
@@ -55,6 +59,8 @@ private:
 
     Forms& m_forms;
     const Services& m_services;
+    QDate m_date;
+    QCalendarWidget* m_calendar = nullptr;
     QWidget* m_calendarViewport = nullptr;
 };
 

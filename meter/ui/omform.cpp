@@ -8,7 +8,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace taksivo {
@@ -30,7 +29,6 @@ TOmForm::TOmForm(Forms& forms, const Services& services, QWidget* parent)
     Image1 = new QLabel(Panel1);
     Image1->setGeometry(6, 6, 376, 210);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/about.png")));
 
     Button2 = new QPushButton(QStringLiteral("Credits"), Panel1);
     Button2->setGeometry(16, 144, 81, 25);
@@ -45,6 +43,7 @@ TOmForm::TOmForm(Forms& forms, const Services& services, QWidget* parent)
 }
 
 void TOmForm::FormActivate() {
+    showPicture(*Image1, QStringLiteral(":/about.png"));
     setWindowTitle(m_forms.Form1->Language == 0 ? QStringLiteral("Om") : QStringLiteral("About"));
     Button1->setFocus(Qt::OtherFocusReason);
 }

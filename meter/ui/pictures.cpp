@@ -1,5 +1,7 @@
 #include "meter/ui/pictures.h"
 
+#include <QLabel>
+#include <QPixmap>
 #include <QtGlobal>
 
 // Outside any namespace, as the resource macro requires.
@@ -11,6 +13,11 @@ namespace taksivo {
 
 void loadPictures() {
     initResources(); // registering again does nothing
+}
+
+void showPicture(QLabel& label, const QString& resource) {
+    if (label.pixmap().isNull())
+        label.setPixmap(QPixmap(resource));
 }
 
 } // namespace taksivo

@@ -1,6 +1,7 @@
 #include "platform/widgets/panelrow.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <qdrawutil.h>
@@ -15,7 +16,11 @@ constexpr int FitMarginY = 4;
 const QString Figures = QStringLiteral("0123456789");
 } // namespace
 
-PanelRow::PanelRow(QWidget* parent) : QWidget(parent) {}
+PanelRow::PanelRow(QWidget* parent) : QWidget(parent) {
+    // The row paints all of itself, like the status bar it stands for, so that a changed panel
+    // repaints that panel alone and nothing of what lies under the row.
+    setAutoFillBackground(true);
+}
 
 void PanelRow::setLook(Look look) {
     m_look = look;
@@ -55,11 +60,14 @@ QRect PanelRow::panelRect(int index) const {
     return {};
 }
 
-void PanelRow::paintEvent(QPaintEvent*) {
+void PanelRow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    // Only the panels that need it: a new text asks for its own panel alone.
+    const QRegion& dirty = event->region();
+    bool rowFont = true; // the painter starts in the row's font
     for (int i = 0; i < m_panels.size(); ++i) {
         const QRect r = panelRect(i);
-        if (r.isEmpty())
+        if (r.isEmpty() || !dirty.intersects(r))
             continue;
         if (m_look == Look::Heading) {
             QStyleOptionHeader opt;
@@ -69,7 +77,7 @@ void PanelRow::paintEvent(QPaintEvent*) {
             opt.orientation = Qt::Horizontal;
             style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
         } else {
-            qDrawShadePanel(&p, r, palette(), m_look == Look::Sunken, 1);
+            drawFrame(p, r);
         }
         // Figures stay black when the row is disabled: disabled only means not clickable.
         p.setPen(palette().color(QPalette::Active, QPalette::WindowText));
@@ -78,12 +86,39 @@ void PanelRow::paintEvent(QPaintEvent*) {
             continue;
         }
         const QRect textRect = r.adjusted(3, 0, -3, 0);
+        // A figure that fits the panel needs neither a smaller size nor an ellipsis; it is
+        // drawn straight from the glyphs of the row's font.
+        if (!rowFont) {
+            p.setFont(font());
+            rowFont = true;
+        }
+        if (m_figures.draw(p, textRect, m_panels[i].alignment, m_texts[i]))
+            continue;
         const QFont f = panelFont(i);
         p.setFont(f);
+        rowFont = f == font();
         // Whole where the smallest size still fits; cut with an ellipsis only beyond that.
         p.drawText(textRect, int(m_panels[i].alignment | Qt::AlignVCenter),
                    QFontMetrics(f).elidedText(m_texts[i], Qt::ElideRight, textRect.width()));
     }
+}
+
+void PanelRow::drawFrame(QPainter& p, const QRect& r) const {
+    // The one-pixel shade of a panel, as qDrawShadePanel draws it, in filled rectangles: the
+    // raster engine fills them far faster than it draws lines.
+    if (r.width() < 2 || r.height() < 2) {
+        qDrawShadePanel(&p, r, palette(), m_look == Look::Sunken, 1);
+        return;
+    }
+    const QColor dark = palette().dark().color();
+    const QColor light = palette().light().color();
+    const QColor& first = m_look == Look::Sunken ? dark : light;
+    const QColor& second = m_look == Look::Sunken ? light : dark;
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    p.fillRect(x, y, w - 1, 1, first);          // top
+    p.fillRect(x, y + 1, 1, h - 2, first);      // left
+    p.fillRect(x, y + h - 1, w, 1, second);     // bottom
+    p.fillRect(x + w - 1, y, 1, h - 1, second); // right
 }
 
 QFont PanelRow::panelFont(int index) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/figuretext.h"
+
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -44,6 +46,7 @@ protected:
 private:
     // Draws a panel's text in `area`, in the fitting size, on the figures' baseline.
     void drawFitted(QPainter& p, const QRect& area, int index) const;
+    void drawFrame(QPainter& p, const QRect& r) const;
     // The font, made smaller where `text` would not fit `width` by `height` in it.
     QFont fittingFont(const QString& text, int width, int height) const;
 
@@ -51,6 +54,7 @@ private:
     bool m_shrinkToFit = false;
     QVector<Panel> m_panels;
     QStringList m_texts;
+    FigureText m_figures;
 };
 
 } // namespace taksivo

@@ -58,7 +58,9 @@ start_x() {
         wm=$!
         pids="$pids $wm"
         i=0
-        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do
+        # The client list comes once openbox manages windows; a window mapped before that,
+        # while it is still starting, may never be managed.
+        until xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '(WINDOW)'; do
             i=$((i + 1))
             [ $i -lt 100 ] || { echo "no window manager"; exit 1; }
             sleep 0.1

@@ -11,6 +11,7 @@
 #include "tests/support/failingsavefile.h"
 #include "tests/support/testapp.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +99,8 @@ class TestBeregningForm : public QObject {
     Q_OBJECT
 private slots:
     void builtWithItsControls();
+    void editableListsAsSetEditableMakesThem_data();
+    void editableListsAsSetEditableMakesThem();
     void defaultPeriodRows();
     void storedPeriodsShown();
     void outOfRangeSelectsNothing_data();
@@ -279,6 +282,98 @@ void TestBeregningForm::periodListsWrite_data() {
     QTest::newRow("price typed") << "ComboBox8" << true << "1.5" << 1 << "Price" << 150;
     QTest::newRow("price chosen") << "ComboBox21" << false << "0.98" << 2 << "Price" << 98;
     QTest::newRow("price not a number") << "ComboBox13" << true << "..." << 0 << "Price" << 0;
+}
+
+void TestBeregningForm::editableListsAsSetEditableMakesThem_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("language");
+    for (const char* list :
+         {"ComboBox1", "ComboBox9", "ComboBox10", "ComboBox11", "ComboBox12", "ComboBox13",
+          "ComboBox4", "ComboBox5", "ComboBox6", "ComboBox7", "ComboBox8", "ComboBox17",
+          "ComboBox18", "ComboBox19", "ComboBox20", "ComboBox21", "ComboBox16"})
+        for (const int language : {0, 1})
+            QTest::addRow("%s, %s", list, language == 0 ? "Danish" : "English")
+                << QString::fromLatin1(list) << language;
+}
+
+// The editable lists get their popup when it first opens; closed and open, each looks and
+// behaves as a list that QComboBox::setEditable made editable, the way the lists once were.
+void TestBeregningForm::editableListsAsSetEditableMakesThem() {
+    QFETCH(QString, list);
+    QFETCH(int, language);
+    Setup t(tele("check1=1\r\ncheck2=1\r\ncheck4=1\r\ncheck3=1\r\nminute=0.47\r\n"));
+    if (language != 0) {
+        t.f.Language = language;
+        t.f.ApplyLanguage();
+        t.s.hide();
+        t.s.show();
+    }
+    QComboBox* l = t.control<QComboBox>(list);
+    t.showPageOf(l);
+    QVERIFY(l->isVisible());
+
+    QComboBox reference(l->parentWidget());
+    reference.setEditable(true);
+    reference.setInsertPolicy(QComboBox::NoInsert);
+    reference.setCompleter(nullptr);
+    for (int i = 0; i < l->count(); ++i)
+        reference.addItem(l->itemText(i));
+    reference.setGeometry(l->geometry());
+    reference.setCurrentIndex(-1);
+    reference.setCurrentIndex(reference.findText(l->currentText(), Qt::MatchFixedString));
+    reference.setEditText(l->currentText());
+    reference.setEnabled(l->isEnabled());
+    reference.show();
+
+    for (QComboBox* c : {l, &reference})
+        QVERIFY(!c->completer());
+    QCOMPARE(l->isEditable(), reference.isEditable());
+    QCOMPARE(l->insertPolicy(), reference.insertPolicy());
+    QCOMPARE(l->currentIndex(), reference.currentIndex());
+    QCOMPARE(l->currentText(), reference.currentText());
+    QCOMPARE(l->lineEdit()->text(), reference.lineEdit()->text());
+    QCOMPARE(l->lineEdit()->hasFrame(), reference.lineEdit()->hasFrame());
+    QCOMPARE(l->lineEdit()->palette(), reference.lineEdit()->palette());
+    QCOMPARE(l->lineEdit()->geometry(), reference.lineEdit()->geometry());
+    QCOMPARE(l->focusPolicy(), reference.focusPolicy());
+    QCOMPARE(l->focusProxy() == l->lineEdit(), reference.focusProxy() == reference.lineEdit());
+    QCOMPARE(l->testAttribute(Qt::WA_InputMethodEnabled),
+             reference.testAttribute(Qt::WA_InputMethodEnabled));
+    QCOMPARE(l->sizeHint(), reference.sizeHint());
+    QCOMPARE(l->grab().toImage(), reference.grab().toImage());
+
+    // The first opening of the popup.
+    struct Popup {
+        bool visible;
+        QSize size;
+        QImage items;
+        Qt::ScrollBarPolicy scrollBar;
+        QString delegate;
+        int current;
+    };
+    const auto open = [](QComboBox* c) {
+        c->showPopup();
+        QWidget* popup = c->view()->window();
+        const bool visible = QTest::qWaitFor([popup] { return popup->isVisible(); }, 2000);
+        Popup shown{visible,
+                    popup->size(),
+                    c->view()->grab().toImage(),
+                    c->view()->verticalScrollBarPolicy(),
+                    QString::fromLatin1(c->itemDelegate()->metaObject()->className()),
+                    c->view()->currentIndex().row()};
+        c->hidePopup();
+        return shown;
+    };
+    QVERIFY(l->findChildren<QAbstractItemView*>().isEmpty());
+    QVERIFY(!reference.findChildren<QAbstractItemView*>().isEmpty());
+    const Popup ours = open(l);
+    const Popup theirs = open(&reference);
+    QVERIFY(ours.visible && theirs.visible);
+    QCOMPARE(ours.size, theirs.size);
+    QCOMPARE(ours.scrollBar, theirs.scrollBar);
+    QCOMPARE(ours.delegate, theirs.delegate);
+    QCOMPARE(ours.current, theirs.current);
+    QCOMPARE(ours.items, theirs.items);
 }
 
 void TestBeregningForm::periodListsWrite() {

@@ -1,7 +1,10 @@
 #include "meter/core/form1.h"
 #include "meter/ui/datoform.h"
+#include "meter/ui/languagetexts.h"
+#include "platform/widgets/panelrow.h"
 #include "tests/support/testapp.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -14,7 +17,7 @@ using namespace taksivo::test;
 namespace {
 
 QTableView* calendarView(TDatoForm& form) {
-    return form.Calendar1->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    return form.Calendar1()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
 }
 
 // The centre of the cell in week row `week` (0 = the first row of days) and column `column`
@@ -52,6 +55,8 @@ private slots:
     void clickingADayChoosesIt();
     void neighbouringMonthsAreBlankAndCannotBeChosen();
     void closeButtonCloses();
+    void calendarMadeAtFirstShowing_data();
+    void calendarMadeAtFirstShowing();
 };
 
 void TestDatoForm::layout() {
@@ -61,10 +66,10 @@ void TestDatoForm::layout() {
     QCOMPARE(f.size(), QSize(361, 246));
     QVERIFY(f.minimumSize() != f.maximumSize()); // the user may resize it
     QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
-    QCOMPARE(f.Calendar1->geometry(), QRect(1, 1, 360, 175));
-    QCOMPARE(f.Calendar1->firstDayOfWeek(), Qt::Sunday);
-    QCOMPARE(f.Calendar1->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
-    QCOMPARE(f.Calendar1->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    QCOMPARE(f.Calendar1()->geometry(), QRect(1, 1, 360, 175));
+    QCOMPARE(f.Calendar1()->firstDayOfWeek(), Qt::Sunday);
+    QCOMPARE(f.Calendar1()->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
+    QCOMPARE(f.Calendar1()->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
     QCOMPARE(f.Label1->text(), QStringLiteral("Måned"));
     QCOMPARE(f.Label1->pos(), QPoint(13, 185));
     QCOMPARE(f.Label2->text(), QStringLiteral("År"));
@@ -95,8 +100,8 @@ void TestDatoForm::startsOnTheProgramsStartDate() {
     TDatoForm& f = *app.forms().DatoForm;
     QCOMPARE(f.date(), QDate(1997, 1, 13));
     QCOMPARE(f.dateText(), QStringLiteral("13-01-1997"));
-    QCOMPARE(f.Calendar1->monthShown(), 1);
-    QCOMPARE(f.Calendar1->yearShown(), 1997);
+    QCOMPARE(f.Calendar1()->monthShown(), 1);
+    QCOMPARE(f.Calendar1()->yearShown(), 1997);
 }
 
 void TestDatoForm::steps_data() {
@@ -156,7 +161,7 @@ void TestDatoForm::steps() {
     TestApp app;
     app.form1().Language = language;
     TDatoForm& f = *app.forms().DatoForm;
-    f.Calendar1->setSelectedDate(start);
+    f.Calendar1()->setSelectedDate(start);
     QCOMPARE(f.date(), start);
     app.t.messages.boxes.clear();
     if (!message.isEmpty())
@@ -172,8 +177,8 @@ void TestDatoForm::steps() {
     app.t.modals.showModal(f);
     QCOMPARE(date, expected);
     QCOMPARE(caption, expected.toString(QStringLiteral("dd-MM-yyyy")));
-    QCOMPARE(f.Calendar1->monthShown(), expected.month());
-    QCOMPARE(f.Calendar1->yearShown(), expected.year());
+    QCOMPARE(f.Calendar1()->monthShown(), expected.month());
+    QCOMPARE(f.Calendar1()->yearShown(), expected.year());
     if (message.isEmpty()) {
         QCOMPARE(app.t.messages.texts(), QStringList());
     } else {
@@ -188,7 +193,7 @@ void TestDatoForm::captionFollowsTheDate() {
     QCOMPARE(f.windowTitle(), QStringLiteral("Dato"));
     f.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("13-01-1997"));
-    f.Calendar1->setSelectedDate(QDate(1998, 7, 4));
+    f.Calendar1()->setSelectedDate(QDate(1998, 7, 4));
     QCOMPARE(f.windowTitle(), QStringLiteral("04-07-1998"));
     QCOMPARE(f.dateText(), QStringLiteral("04-07-1998"));
     f.Button3Click();
@@ -219,7 +224,7 @@ void TestDatoForm::weekday() {
     QFETCH(int, weekday);
     TestApp app;
     TDatoForm& f = *app.forms().DatoForm;
-    f.Calendar1->setSelectedDate(date);
+    f.Calendar1()->setSelectedDate(date);
     QCOMPARE(f.weekday(), weekday);
 }
 
@@ -290,7 +295,7 @@ void TestDatoForm::neighbouringMonthsAreBlankAndCannotBeChosen() {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
         QCOMPARE(f.date(), QDate(1997, 1, 13));
-        QCOMPARE(f.Calendar1->monthShown(), 1);
+        QCOMPARE(f.Calendar1()->monthShown(), 1);
     }
     // The month's own days in the same rows still answer.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCentre(*view, 0, 3));
@@ -306,6 +311,84 @@ void TestDatoForm::closeButtonCloses() {
     f.show();
     QTest::mouseClick(f.Button6, Qt::LeftButton);
     QVERIFY(!f.isVisible());
+}
+
+void TestDatoForm::calendarMadeAtFirstShowing_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("Danish") << 0;
+    QTest::newRow("English") << 1;
+}
+
+// The calendar is made when the window first opens, and then looks and behaves as one made
+// with the window at start: the start date chosen and shown, the neighbouring months blank,
+// first in the focus order.
+void TestDatoForm::calendarMadeAtFirstShowing() {
+    QFETCH(int, language);
+    TestApp app(tele());
+    app.start();
+    TDatoForm& f = *app.forms().DatoForm;
+    QVERIFY(!f.findChild<QCalendarWidget*>());
+    // The working date is there without it: the status line and the tariff use it.
+    QCOMPARE(app.form1().StatusBar2->panelText(1), QStringLiteral("13-01-1997"));
+    QCOMPARE(f.weekday(), 2);
+    app.form1().Language = language;
+    app.form1().ApplyLanguage();
+
+    bool checked = false;
+    app.t.modals.expect<TDatoForm>([&](TDatoForm& w) {
+        auto* calendar = w.findChild<QCalendarWidget*>();
+        QVERIFY(calendar);
+        QCOMPARE(calendar, w.Calendar1());
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->geometry(), QRect(1, 1, 360, 175));
+        QCOMPARE(calendar->selectedDate(), QDate(1997, 1, 13));
+        QCOMPARE(calendar->monthShown(), 1);
+        QCOMPARE(calendar->yearShown(), 1997);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
+        QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+        QVERIFY(!calendar->isNavigationBarVisible());
+        // What a cell shows: one colour all over, or some ink of a day number.
+        const auto blank = [&w](int week, int column) {
+            QTableView& view = *calendarView(w);
+            const QRect cell = view.visualRect(view.model()->index(week + 1, column));
+            const QImage image = view.viewport()->grab(cell.adjusted(1, 1, -1, -1)).toImage();
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != image.pixel(0, 0))
+                        return false;
+            return true;
+        };
+        QVERIFY(blank(0, 2));  // 31 December
+        QVERIFY(!blank(0, 3)); // 1 January
+        QVERIFY(!blank(4, 5)); // 31 January
+        QVERIFY(blank(4, 6));  // 1 February
+        QCOMPARE(w.windowTitle(), QStringLiteral("13-01-1997"));
+        const LanguageTexts& t = language == 0 ? danishTexts() : englishTexts();
+        QCOMPARE(w.Label1->text(), t.month);
+        QCOMPARE(w.Button6->text(), t.dateClose);
+        // The calendar has the focus first; Tab goes on through the buttons in their order and
+        // back to the calendar.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(calendar->isAncestorOf(QApplication::focusWidget()));
+        QList<QWidget*> order;
+        for (QWidget* next = calendar; order.size() < 14; next = next->nextInFocusChain())
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(&w) && next->isEnabled())
+                order << next;
+        const QList<QWidget*> round{calendar,  order[1],  w.Button2, w.Button3,
+                                    w.Button4, w.Button5, w.Button6};
+        QVERIFY(calendar->isAncestorOf(order[1]));
+        QCOMPARE(order, round + round);
+        // A day clicked is the new working date.
+        QTableView* view = calendarView(w);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCentre(*view, 3, 3));
+        QCOMPARE(w.date(), QDate(1997, 1, 22));
+        checked = true;
+    });
+    app.form1().StatusBar2Click();
+    QVERIFY(checked);
+    QCOMPARE(app.form1().StatusBar2->panelText(1), QStringLiteral("22-01-1997"));
 }
 
 QTEST_MAIN(TestDatoForm)

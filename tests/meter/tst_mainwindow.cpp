@@ -19,10 +19,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+
+#include <type_traits>
 
 using namespace taksivo;
 using namespace taksivo::test;
@@ -59,6 +62,46 @@ QList<QAction*> allItems(const QList<QAction*>& actions) {
     }
     return items;
 }
+// The region that the widgets of a window paint, in the window's coordinates, and how many
+// paint events each widget gets.
+class PaintRecorder final : public QObject {
+public:
+    explicit PaintRecorder(QWidget& window) : m_window(window) {
+        window.installEventFilter(this);
+        for (QWidget* w : window.findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(watched);
+            const QPoint at = w == &m_window ? QPoint() : w->mapTo(&m_window, QPoint());
+            painted += static_cast<QPaintEvent*>(event)->region().translated(at);
+            ++paints[w];
+        }
+        return false;
+    }
+    void clear() {
+        painted = QRegion();
+        paints.clear();
+    }
+    QRegion painted;
+    QHash<QWidget*, int> paints;
+
+private:
+    QWidget& m_window;
+};
+
+// Each panel's text of the visible panel rows of the main window, by "row:panel".
+QMap<QString, QString> panelTexts(TForm1& f) {
+    QMap<QString, QString> texts;
+    for (PanelRow* row : f.findChildren<PanelRow*>()) {
+        if (!row->isVisibleTo(&f))
+            continue;
+        for (int i = 0; i < row->panelCount(); ++i)
+            texts[row->objectName() + QLatin1Char(':') + QString::number(i)] = row->panelText(i);
+    }
+    return texts;
+}
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -85,6 +128,8 @@ private slots:
     void ticksGoOnInsideRealModalLoop();
 
     void totalsWindowsRefreshEveryTick();
+    void tickRepaintsOnlyChangedPanels_data();
+    void tickRepaintsOnlyChangedPanels();
     void endToEndManualSession();
 
     void menusHoldEveryItem_data();
@@ -272,7 +317,7 @@ void TestMainWindow::dateWindowFromStatusLine() {
     TForm1& f = app.form1();
     f.show();
     app.t.modals.expect<TDatoForm>(
-        [](TDatoForm& d) { d.Calendar1->setSelectedDate(QDate(2001, 5, 6)); });
+        [](TDatoForm& d) { d.Calendar1()->setSelectedDate(QDate(2001, 5, 6)); });
     QTest::mouseDClick(f.StatusBar2, Qt::LeftButton, {}, f.StatusBar2->panelRect(1).center());
     QCOMPARE(app.t.modals.shown().last(), QStringLiteral("TDatoForm"));
     QCOMPARE(f.StatusBar2->panelText(1), QStringLiteral("06-05-2001"));
@@ -436,17 +481,94 @@ void TestMainWindow::ticksGoOnInsideRealModalLoop() {
 }
 
 void TestMainWindow::totalsWindowsRefreshEveryTick() {
-    TestApp app(unlistedTele("start=0\r\nminute=0.60\r\ntotal=1.00\r\n"));
+    // Each window is opened after the first running tick; two more ticks run while it is open.
+    const auto figures = [](auto window) {
+        TestApp app(unlistedTele("start=0\r\nminute=0.60\r\ntotal=1.00\r\n"));
+        app.start();
+        TForm1& f = app.form1();
+        f.Button2Click();
+        app.tick();
+        QStringList shown;
+        using Window = std::remove_pointer_t<decltype(window)>;
+        app.t.modals.expect<Window>([&](Window& w) {
+            app.tick(2);
+            shown << w.StatusBar1->panelText(0) << w.StatusBar1->panelText(1);
+        });
+        if constexpr (std::is_same_v<Window, TKronerIaltForm1>)
+            f.Kronerialt1Click();
+        else
+            f.Kronerdennesession1Click();
+        return shown;
+    };
+    // The windows read the figures before the tick writes them: the time is one tick behind.
+    QCOMPARE(figures(static_cast<TKronerIaltForm*>(nullptr)),
+             (QStringList{QStringLiteral("00:00.01"), QStringLiteral("0.04")}));
+    QCOMPARE(figures(static_cast<TKronerIaltForm1*>(nullptr)),
+             (QStringList{QStringLiteral("00:00.02"), QStringLiteral("1.03")}));
+}
+
+void TestMainWindow::tickRepaintsOnlyChangedPanels_data() {
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<bool>("clockMoves");
+    QTest::addColumn<QStringList>("changed");
+    QTest::newRow("clock held, the amounts change")
+        << QByteArray("minute=0.60\r\n") << false
+        << QStringList{"StatusBar1:1", "StatusBar1:2", "StatusBar1:3"};
+    QTest::newRow("free minute, the amounts stay")
+        << QByteArray("minute=0\r\n") << true << QStringList{"StatusBar1:0", "StatusBar1:1"};
+    QTest::newRow("automatic, the mark blinks")
+        << QByteArray("minute=0.60\r\nradio1=1\r\nport=2\r\n") << false
+        << QStringList{"StatusBar1:1", "StatusBar1:2", "StatusBar1:3", "StatusBar2:3"};
+    QTest::newRow("large display") << QByteArray("minute=0.60\r\nradio7=1\r\n") << true
+                                   << QStringList{"StatusBar3:1", "StatusBar4:0", "StatusBar4:1"};
+}
+
+// A running tick repaints the panels whose text it changed and nothing else: not the other
+// panels of their row, not the heading row or the picture that the figure row overlaps.
+void TestMainWindow::tickRepaintsOnlyChangedPanels() {
+    QFETCH(QByteArray, keys);
+    QFETCH(bool, clockMoves);
+    QFETCH(QStringList, changed);
+    TestApp app(unlistedTele("start=0\r\n" + keys));
+    app.t.carrier.set(2, true);
     app.start();
     TForm1& f = app.form1();
-    TKronerIaltForm1& totals = *app.forms().KronerIaltForm1;
-    f.Button2Click();
-    app.tick(3);
-    // The windows read the figures before the tick writes them: the time is one tick behind.
-    QCOMPARE(app.forms().KronerIaltForm->StatusBar1->panelText(0), QStringLiteral("00:00.01"));
-    QCOMPARE(app.forms().KronerIaltForm->StatusBar1->panelText(1), QStringLiteral("0.04"));
-    QCOMPARE(totals.StatusBar1->panelText(0), QStringLiteral("00:00.02"));
-    QCOMPARE(totals.StatusBar1->panelText(1), QStringLiteral("1.03"));
+    f.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    f.StatusBar2->setObjectName(QStringLiteral("StatusBar2"));
+    f.StatusBar3->setObjectName(QStringLiteral("StatusBar3"));
+    f.StatusBar4->setObjectName(QStringLiteral("StatusBar4"));
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    if (!keys.contains("radio1")) // automatic mode starts on the carrier
+        f.Button2Click();
+    const auto tick = [&] {
+        if (clockMoves)
+            app.t.clock.set(app.t.clock.now().addSecs(1));
+        app.tick();
+        QCoreApplication::processEvents();
+    };
+    tick(); // the first running tick also writes the texts that stay
+    QVERIFY(f.meter.Running);
+    PaintRecorder recorder(f);
+    const QMap<QString, QString> before = panelTexts(f);
+    tick();
+    const QMap<QString, QString> after = panelTexts(f);
+
+    QStringList changedPanels;
+    QRegion expected;
+    QHash<QWidget*, int> expectedPaints;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) == it.value())
+            continue;
+        changedPanels << it.key();
+        const QStringList where = it.key().split(QLatin1Char(':'));
+        auto* row = f.findChild<PanelRow*>(where[0]);
+        expected += row->panelRect(where[1].toInt()).translated(row->mapTo(&f, QPoint()));
+        expectedPaints[row] = 1;
+    }
+    QCOMPARE(changedPanels, changed);
+    QCOMPARE(recorder.painted, expected);
+    QCOMPARE(recorder.paints, expectedPaints);
 }
 
 void TestMainWindow::endToEndManualSession() {

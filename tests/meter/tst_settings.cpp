@@ -405,7 +405,7 @@ void TestSettings::selection() {
     app.start();
     TForm1& f = app.form1();
     if (workingDate.isValid())
-        f.forms().DatoForm->Calendar1->setSelectedDate(workingDate);
+        f.forms().DatoForm->Calendar1()->setSelectedDate(workingDate);
 
     f.Button2Click(); // start
     QCOMPARE(f.StatusBar1->panelText(4), shown);

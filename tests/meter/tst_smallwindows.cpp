@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,6 +64,8 @@ private slots:
     void aboutCaptionFollowsLanguage();
     void creditsOpenOverAbout();
     void creditsCloseWithOk();
+    void picturesDecodedAtFirstShowing_data();
+    void picturesDecodedAtFirstShowing();
 
     void noticeText_data();
     void noticeText();
@@ -307,6 +311,50 @@ void TestSmallWindows::creditsCloseWithOk() {
     showActive(c);
     QTest::mouseClick(c.Button1, Qt::LeftButton);
     QVERIFY(!c.isVisible());
+}
+
+void TestSmallWindows::picturesDecodedAtFirstShowing_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("Danish") << 0;
+    QTest::newRow("English") << 1;
+}
+
+// The about and credits pictures are decoded when their window first opens; the window then
+// shows the whole picture, at every showing, whatever the language.
+void TestSmallWindows::picturesDecodedAtFirstShowing() {
+    QFETCH(int, language);
+    TestApp app(tele());
+    app.start();
+    TOmForm& about = *app.forms().OmForm;
+    TCreditForm& credits = *app.forms().CreditForm;
+    QVERIFY(about.Image1->pixmap().isNull());
+    QVERIFY(credits.Image1->pixmap().isNull());
+    app.form1().Language = language;
+    app.form1().ApplyLanguage();
+
+    const QImage aboutPicture = QPixmap(QStringLiteral(":/about.png")).toImage();
+    const QImage creditsPicture = QPixmap(QStringLiteral(":/credits.png")).toImage();
+    QVERIFY(!aboutPicture.isNull() && !creditsPicture.isNull());
+    // What the picture's place shows, against the picture itself.
+    const auto shows = [](QLabel& image, const QImage& picture) {
+        return image.grab().toImage().convertToFormat(picture.format()) ==
+               picture.scaled(image.size());
+    };
+    for (int showing = 0; showing < 2; ++showing) {
+        bool aboutShown = false;
+        bool creditsShown = false;
+        app.t.modals.expect<TOmForm>([&](TOmForm& w) {
+            aboutShown = shows(*w.Image1, aboutPicture);
+            QTest::mouseClick(w.Button2, Qt::LeftButton);
+        });
+        app.t.modals.expect<TCreditForm>(
+            [&](TCreditForm& w) { creditsShown = shows(*w.Image1, creditsPicture); });
+        app.form1().Om1Click();
+        QVERIFY(aboutShown);
+        QVERIFY(creditsShown);
+        QCOMPARE(about.windowTitle(),
+                 language == 0 ? QStringLiteral("Om") : QStringLiteral("About"));
+    }
 }
 
 void TestSmallWindows::noticeText_data() {

@@ -1,5 +1,6 @@
 #include "meter/core/form1.h"
 #include "meter/ui/kronerialtform.h"
+#include "meter/ui/languagetexts.h"
 #include "platform/dialogs.h"
 #include "platform/printing.h"
 #include "platform/text.h"
@@ -81,6 +82,8 @@ private slots:
     void totalWindowShowsTheTotals_data();
     void totalWindowShowsTheTotals();
     void formActivateRefreshesWhileHidden();
+    void closedWindowsFirstLookAsIfRefreshedEveryTick_data();
+    void closedWindowsFirstLookAsIfRefreshedEveryTick();
     void okCloses();
     void printWritesTheWindowsTexts_data();
     void printWritesTheWindowsTexts();
@@ -252,6 +255,66 @@ void TestTotals::formActivateRefreshesWhileHidden() {
     QCOMPARE(session.StatusBar1->panelText(1), QStringLiteral("0.50"));
     QCOMPARE(total.StatusBar1->panelText(0), QStringLiteral("00:03.07"));
     QCOMPARE(total.StatusBar1->panelText(1), QStringLiteral("10.50"));
+}
+
+void TestTotals::closedWindowsFirstLookAsIfRefreshedEveryTick_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("after a minute") << 61 << false;
+    QTest::newRow("after an hour, in English") << 3601 << true;
+}
+
+// The tick refreshes a totals window only while it is open; one that opens after a session
+// has run while it was closed shows what it would have shown had every tick refreshed it.
+void TestTotals::closedWindowsFirstLookAsIfRefreshedEveryTick() {
+    QFETCH(int, ticks);
+    QFETCH(bool, english);
+    const QByteArray ini =
+        tele("start=0.12\r\nminute=0.47\r\ntotal=10.00\r\ntotalminute=59\r\ntotalsecund=58\r\n");
+    // What each window shows when it opens (caption, headings and figures), then the main
+    // window's figures of that moment.
+    const auto firstLooks = [&](bool openDuringTicks) {
+        TestApp app(ini);
+        app.start();
+        TForm1& f = app.form1();
+        TKronerIaltForm& session = *app.forms().KronerIaltForm;
+        TKronerIaltForm1& total = *app.forms().KronerIaltForm1;
+        if (openDuringTicks) { // refreshed by every tick, as a window on screen is
+            session.show();
+            total.show();
+        }
+        f.Button2Click();
+        app.tick(ticks);
+        session.hide();
+        total.hide();
+        if (english) {
+            f.Language = 1;
+            f.ApplyLanguage();
+        }
+        QStringList looks;
+        const auto look = [&looks](TKronerIaltForm& w) {
+            looks << w.windowTitle() << w.HeaderControl1->panelText(0)
+                  << w.HeaderControl1->panelText(1) << w.StatusBar1->panelText(0)
+                  << w.StatusBar1->panelText(1);
+        };
+        app.t.modals.expect<TKronerIaltForm>(look);
+        app.t.modals.expect<TKronerIaltForm1>([&](TKronerIaltForm1& w) { look(w); });
+        f.Kronerdennesession1Click();
+        f.Kronerialt1Click();
+        const MeterState& m = f.meter;
+        return std::make_pair(looks,
+                              QStringList{f.StatusBar1->panelText(1), moneyText(m.SessionAmount),
+                                          elapsedText(m.TotalHours, m.TotalMinutes, m.TotalSeconds),
+                                          moneyText(m.DisplayedTotal)});
+    };
+    const auto [closed, now] = firstLooks(false);
+    QCOMPARE(closed, firstLooks(true).first);
+    // The figures of the moment of opening, not those of the tick before.
+    QCOMPARE(closed.mid(3, 2), now.mid(0, 2));
+    QCOMPARE(closed.mid(8, 2), now.mid(2, 2));
+    const LanguageTexts& texts = english ? englishTexts() : danishTexts();
+    QCOMPARE(closed.at(0), texts.KronerIaltForm);
+    QCOMPARE(closed.at(5), texts.KronerIaltForm1);
 }
 
 void TestTotals::okCloses() {

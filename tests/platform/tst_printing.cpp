@@ -66,6 +66,7 @@ private slots:
     void abortedJobLeavesNothingForTheNext_data();
     void abortedJobLeavesNothingForTheNext();
     void failingPrinterReportsAndRecovers();
+    void printerMadeAtFirstPrintAsAtStart();
 
 private:
     QTemporaryDir m_dir;
@@ -75,6 +76,46 @@ private:
 void TestPrinting::initTestCase() {
     QVERIFY(m_dir.isValid());
     QVERIFY2(havePdfToText(), PdfToTextMissing);
+}
+
+// The printer is set up at the first print, as it would have been at the program's start, and
+// the same printer, with the user's choices, serves every later print.
+void TestPrinting::printerMadeAtFirstPrintAsAtStart() {
+    const QPrinter atStart(QPrinter::HighResolution);
+    const auto settings = [](const QPrinter& p) {
+        return QStringList{p.printerName(),
+                           QString::number(p.resolution()),
+                           QString::number(int(p.outputFormat())),
+                           p.outputFileName(),
+                           QString::number(int(p.colorMode())),
+                           QString::number(p.fullPage()),
+                           QString::number(p.copyCount()),
+                           QString::number(int(p.duplex())),
+                           p.pageLayout().pageSize().name(),
+                           QString::number(int(p.pageLayout().orientation())),
+                           QString::number(p.pageLayout().margins().left())};
+    };
+    QList<QPrinter*> printers;
+    QList<QStringList> seen;
+    const QString pdf = file(QStringLiteral("first.pdf"));
+    QtPrinting printing([&](QPrinter& printer, QWidget*) {
+        printers << &printer;
+        seen << settings(printer);
+        printer.setCopyCount(printers.size() + 1); // a choice made in the dialog
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    QVERIFY(printers.isEmpty());
+    QVERIFY(printLines(printing, printFont(), {QStringLiteral("Beløb ialt 21-12-1996")}));
+    QCOMPARE(seen.value(0), settings(atStart));
+    QCOMPARE(pdfLines(pdf, BlankLines::Drop), QStringList{QStringLiteral("Beløb ialt 21-12-1996")});
+    QVERIFY(printLines(printing, printFont(), {QStringLiteral("Total Amount 21-12-1996")}));
+    QCOMPARE(printers.size(), 2);
+    QCOMPARE(printers[1], printers[0]);
+    QCOMPARE(seen[1].at(6), QStringLiteral("2"));
+    QCOMPARE(pdfLines(pdf, BlankLines::Drop),
+             QStringList{QStringLiteral("Total Amount 21-12-1996")});
 }
 
 void TestPrinting::linesComeOutInOrder() {

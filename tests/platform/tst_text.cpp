@@ -100,6 +100,8 @@ private slots:
     void twoDigitText();
     void elapsedText_data();
     void elapsedText();
+    void timeText_data();
+    void timeText();
 
     void decimalNumber_data();
     void decimalNumber();
@@ -254,6 +256,8 @@ void TextTest::twoDigitText_data() {
     QTest::newRow("123") << 123 << "123";
     QTest::newRow("65535") << 65535 << "65535";
     QTest::newRow("negative written plainly") << -5 << "-5";
+    QTest::newRow("largest") << 2147483647 << "2147483647";
+    QTest::newRow("smallest") << int(-2147483647 - 1) << "-2147483648";
 }
 
 void TextTest::twoDigitText() {
@@ -272,6 +276,7 @@ void TextTest::elapsedText_data() {
     QTest::newRow("zero") << 0 << 0 << 0 << "00:00.00";
     QTest::newRow("hundred hours") << 100 << 10 << 0 << "100:10.00";
     QTest::newRow("last second of the hour") << 0 << 59 << 59 << "00:59.59";
+    QTest::newRow("most hours") << 65535 << 7 << 60 << "65535:07.60";
 }
 
 void TextTest::elapsedText() {
@@ -280,6 +285,55 @@ void TextTest::elapsedText() {
     QFETCH(int, seconds);
     QFETCH(QString, expected);
     QCOMPARE(taksivo::elapsedText(hours, minutes, seconds), expected);
+}
+
+// ---- TimeText --------------------------------------------------------------------------
+
+void TextTest::timeText_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("format");
+
+    // Written by hand.
+    QTest::newRow("C") << "C"
+                       << "HH:mm:ss";
+    QTest::newRow("Danish points") << "da_DK"
+                                   << "HH.mm.ss";
+    QTest::newRow("hour unpadded") << "en_GB"
+                                   << "H:mm:ss";
+    QTest::newRow("small h is 24-hour without AP") << "C"
+                                                   << "h:mm:ss";
+    QTest::newRow("small hh") << "C"
+                              << "hh:mm:ss";
+    QTest::newRow("the user's own long format") << ""
+                                                << "";
+    // Left to the locale.
+    QTest::newRow("AM/PM") << "en_US"
+                           << "h:mm:ss AP";
+    QTest::newRow("Arabic digits") << "ar_EG"
+                                   << "HH:mm:ss";
+    QTest::newRow("no seconds") << "C"
+                                << "HH:mm";
+    QTest::newRow("quoted text") << "C"
+                                 << "HH'h'mm:ss";
+    QTest::newRow("milliseconds") << "C"
+                                  << "HH:mm:ss.zzz";
+    QTest::newRow("empty") << "C"
+                           << "-";
+}
+
+// Whatever the form, the text is the locale's own.
+void TextTest::timeText() {
+    QFETCH(QString, locale);
+    QFETCH(QString, format);
+    const QLocale loc = locale.isEmpty() ? QLocale() : QLocale(locale);
+    if (format.isEmpty())
+        format = loc.timeFormat(QLocale::LongFormat).remove(QStringLiteral(" t")).trimmed();
+    if (format == QStringLiteral("-"))
+        format.clear();
+    const TimeText text(loc, format);
+    for (const QTime& t : {QTime(0, 0, 0), QTime(0, 5, 9), QTime(9, 59, 59), QTime(10, 0, 0),
+                           QTime(12, 30, 1), QTime(23, 59, 59), QTime(13, 7, 7, 999), QTime()})
+        QCOMPARE(text(t), loc.toString(t, format));
 }
 
 // ---- decimalNumber -----------------------------------------------------------------------
