@@ -239,9 +239,10 @@ private:
     bool m_ticksPaused = false;
     int m_loadDepth = 0;
     // The section of the profile in the working copy, and the session money folded into its
-    // total since that total was last loaded or saved.
+    // total and the seconds counted into its online time since they were last saved.
     QString m_profileSection;
     float m_unsavedFolds = 0.0f;
+    std::uint32_t m_unsavedSeconds = 0;
     const TimeText m_clockText{QLocale(), clockFormat()};
 };
 

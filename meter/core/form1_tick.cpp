@@ -87,6 +87,7 @@ void TForm1::Timer1Timer() {
     StatusBar3->setPanelText(1, amount);
     countSecond(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);
     countSecond(meter.TotalHours, meter.TotalMinutes, meter.TotalSeconds);
+    ++m_unsavedSeconds;
     if (meter.LimitNoticeShown)
         m_services.title.setTitle(danish ? QStringLiteral("Taksivo - Besked!")
                                          : QStringLiteral("Taksivo - Message!"));

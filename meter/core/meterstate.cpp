@@ -38,4 +38,12 @@ void countSecond(std::uint16_t hours, std::uint16_t minutes, std::uint16_t& seco
         ++seconds;
 }
 
+void countSeconds(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds,
+                  std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        carryTime(hours, minutes, seconds);
+        countSecond(hours, minutes, seconds);
+    }
+}
+
 } // namespace taksivo

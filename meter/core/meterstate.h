@@ -42,4 +42,8 @@ void carryTime(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seco
 // Counts one second; a counter never passes 65535 and a full time stays where it is.
 void countSecond(std::uint16_t hours, std::uint16_t minutes, std::uint16_t& seconds);
 
+// Counts `count` seconds as that many ticks would.
+void countSeconds(std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds,
+                  std::uint32_t count);
+
 } // namespace taksivo

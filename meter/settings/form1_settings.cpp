@@ -48,8 +48,10 @@ void TForm1::LoadSettings() {
         Language = file.readInteger(Sprog, QStringLiteral("sprog"), 0);
         ProviderCount = file.readInteger(Boss, QStringLiteral("alle"), 0);
         ProviderProfile profile = readProviderProfile(file, ProviderName);
-        // A reload of the same provider keeps the sessions folded in since its last save.
+        // A reload of the same provider keeps the money and online time metered since its
+        // last save.
         profile.total = toSingle(double(profile.total) + double(m_unsavedFolds));
+        countSeconds(profile.totalhour, profile.totalminute, profile.totalsecund, m_unsavedSeconds);
         m_profileSection = ProviderName;
         applyProfile(profile);
         Ports = readPortMap(file, ComPort);
@@ -68,13 +70,29 @@ void TForm1::creditFinishedSessions(IniFile& file) {
     if (m_profileSection.isNull() || sameSectionName(ProviderName, m_profileSection))
         return;
     const double pending = double(m_unsavedFolds) + double(meter.SessionAmount);
+    IniFile::Batch batch(file);
     if (pending != 0.0) {
         const float stored =
             readAmount(file, m_profileSection, QStringLiteral("total"), ProviderProfile().total);
         file.writeString(m_profileSection, QStringLiteral("total"),
                          moneyText(toSingle(double(stored) + pending)));
     }
+    if (m_unsavedSeconds != 0) {
+        const ProviderProfile d;
+        const QString hourKey = QStringLiteral("totalhour");
+        const QString minuteKey = QStringLiteral("totalminute");
+        const QString secondKey = QStringLiteral("totalsecund");
+        std::uint16_t hours = readCounter(file, m_profileSection, hourKey, d.totalhour);
+        std::uint16_t minutes = readCounter(file, m_profileSection, minuteKey, d.totalminute);
+        std::uint16_t seconds = readCounter(file, m_profileSection, secondKey, d.totalsecund);
+        countSeconds(hours, minutes, seconds, m_unsavedSeconds);
+        file.writeString(m_profileSection, hourKey, QString::number(hours));
+        file.writeString(m_profileSection, minuteKey, QString::number(minutes));
+        file.writeString(m_profileSection, secondKey, QString::number(seconds));
+    }
+    batch.commit();
     m_unsavedFolds = 0.0f;
+    m_unsavedSeconds = 0;
     meter.SessionAmount = 0.0f;
 }
 
@@ -179,8 +197,10 @@ void TForm1::SaveSettings() {
     file.writeInteger(Sprog, QStringLiteral("sprog"), Language);
     writeProfileOptions(file, ProviderName, profile);
     batch.commit();
-    if (sameSectionName(ProviderName, m_profileSection))
+    if (sameSectionName(ProviderName, m_profileSection)) {
         m_unsavedFolds = 0.0f;
+        m_unsavedSeconds = 0;
+    }
 }
 
 float TForm1::providerMinutePrice() const {

@@ -332,13 +332,9 @@ void TestNestedLoops::setupDialogWhileTheCarrierStartsASession() {
     app.t.carrier.set(1, false);
     app.tick(); // stops and saves
     QVERIFY(!f.meter.Running);
-    const char* const lostTime = "the reload at the dialog's close takes the online time back to "
-                                 "the file's, dropping the seconds metered inside the dialog";
-    QEXPECT_FAIL("", lostTime, Continue);
     QCOMPARE(iniValue(app, QStringLiteral("totalsecund")), QStringLiteral("4"));
     f.close();
     QCOMPARE(iniValue(app, QStringLiteral("total")), QStringLiteral("5.14"));
-    QEXPECT_FAIL("", lostTime, Continue);
     QCOMPARE(iniValue(app, QStringLiteral("totalsecund")), QStringLiteral("4"));
 }
 

@@ -91,7 +91,10 @@ struct Meter {
             QTest::mouseClick(s.CheckBox7, Qt::LeftButton, {}, QPoint(6, 6));
         } else if (w[0] == "answer")
             answer(w[1] == "OK");
-        else if (w[0] == "pick") {
+        else if (w[0] == "online") { // the carrier comes up; ticks arrive inside the dialog
+            app.t.carrier.set(f.ComPort, true);
+            app.tick(w[1].toInt());
+        } else if (w[0] == "pick") {
             pick(w[1]);
             QTest::mouseClick(s.BitBtn1, Qt::LeftButton);
         } else
@@ -100,13 +103,15 @@ struct Meter {
 
     // One action of a sequence.
     void act(const QString& action) {
-        if (action.startsWith("setup:")) {
+        // "setup:" opens the dialog from the menu, which pauses the ticks; "modem:" from the
+        // popup menu, which leaves them running.
+        if (action.startsWith("setup:") || action.startsWith("modem:")) {
             const QStringList steps = action.mid(6).split(QLatin1Char(','));
             app.t.modals.expect<TBeregningForm>([this, steps](TBeregningForm&) {
                 for (const QString& step : steps)
                     inDialog(step);
             });
-            f.Beregning->trigger();
+            (action.startsWith("setup:") ? f.Beregning : f.Modem1)->trigger();
         } else {
             const QStringList w = action.split(QLatin1Char(' '));
             if (w[0] == "auto") { // an automatic session of so many seconds
@@ -118,6 +123,9 @@ struct Meter {
                 QTest::mouseClick(f.Button2, Qt::LeftButton);
                 app.tick(w[1].toInt());
                 QTest::mouseClick(f.Button2, Qt::LeftButton);
+            } else if (w[0] == "drop") { // the carrier goes down
+                app.t.carrier.set(f.ComPort, false);
+                app.tick();
             } else if (w[0] == "skift") {
                 pick(w[1]);
                 f.Skiftudbyder->trigger();
@@ -226,6 +234,13 @@ void TestSequences::sequences_data() {
         << QStringList{"Boss/boss=New",     "Boss/alle=3",        "AlleBoss/3=New",
                        "Tele/total=13.00",  "Tele/totalsecund=3", "New/total=13.00",
                        "New/totalsecund=3", "Net/total=20.00"};
+    QTest::newRow("session running across the dialog's Fortryd")
+        << automaticPair << QStringList{"modem:online 3,Fortryd", "drop", "close"}
+        << QStringList{"Tele/total=13.00", "Tele/totalsecund=3"};
+    QTest::newRow("provider picked in the dialog during a session")
+        << automaticPair << QStringList{"modem:online 3,pick Net,Fortryd", "drop", "close"}
+        << QStringList{"Boss/boss=Net", "Tele/total=13.00", "Tele/totalsecund=3", "Net/total=20.00",
+                       "Net/totalsecund=0"};
     QTest::newRow("exit after a session") << automaticPair << QStringList{"auto 3", "exit"}
                                           << QStringList{"Tele/total=13.00", "Tele/totalsecund=3"};
     QTest::newRow("manual session after an automatic one")
