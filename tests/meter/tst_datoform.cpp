@@ -20,6 +20,19 @@ QTableView* calendarView(TDatoForm& form) {
     return form.Calendar1()->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
 }
 
+// True when the cell in week row `week`, column `column` shows one colour all over, false when
+// it shows some ink of a day number.
+bool cellBlank(TDatoForm& form, int week, int column) {
+    QTableView& view = *calendarView(form);
+    const QRect cell = view.visualRect(view.model()->index(week + 1, column));
+    const QImage image = view.viewport()->grab(cell.adjusted(1, 1, -1, -1)).toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
 // The centre of the cell in week row `week` (0 = the first row of days) and column `column`
 // (0 = Sunday), in the view's viewport.
 QPoint cellCentre(QTableView& view, int week, int column) {
@@ -263,17 +276,7 @@ void TestDatoForm::neighbouringMonthsAreBlankAndCannotBeChosen() {
     TDatoForm& f = *app.forms().DatoForm;
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    // What the cell shows: one colour all over, or some ink of a day number.
-    const auto blank = [&f](int week, int column) {
-        QTableView& view = *calendarView(f);
-        const QRect cell = view.visualRect(view.model()->index(week + 1, column));
-        const QImage image = view.viewport()->grab(cell.adjusted(1, 1, -1, -1)).toImage();
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != image.pixel(0, 0))
-                    return false;
-        return true;
-    };
+    const auto blank = [&f](int week, int column) { return cellBlank(f, week, column); };
     // January 1997 begins on a Wednesday and ends on a Friday.
     QVERIFY(blank(0, 0));  // 29 December
     QVERIFY(blank(0, 2));  // 31 December
@@ -348,17 +351,7 @@ void TestDatoForm::calendarMadeAtFirstShowing() {
         QCOMPARE(calendar->horizontalHeaderFormat(), QCalendarWidget::ShortDayNames);
         QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
         QVERIFY(!calendar->isNavigationBarVisible());
-        // What a cell shows: one colour all over, or some ink of a day number.
-        const auto blank = [&w](int week, int column) {
-            QTableView& view = *calendarView(w);
-            const QRect cell = view.visualRect(view.model()->index(week + 1, column));
-            const QImage image = view.viewport()->grab(cell.adjusted(1, 1, -1, -1)).toImage();
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (image.pixel(x, y) != image.pixel(0, 0))
-                        return false;
-            return true;
-        };
+        const auto blank = [&w](int week, int column) { return cellBlank(w, week, column); };
         QVERIFY(blank(0, 2));  // 31 December
         QVERIFY(!blank(0, 3)); // 1 January
         QVERIFY(!blank(4, 5)); // 31 January
