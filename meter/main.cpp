@@ -1,5 +1,6 @@
 #include "meter/commandline.h"
 #include "meter/core/form1.h"
+#include "meter/log/sessionexport.h"
 #include "meter/meterapp.h"
 #include "meter/meterinstance.h"
 #include "meter/ui/traymenu.h"
@@ -14,6 +15,13 @@ int main(int argc, char* argv[]) {
     taksivo::MeterOptions options;
     if (const auto exitCode = taksivo::readMeterCommandLine(argc, argv, options))
         return *exitCode;
+    if (options.exportSessions) {
+        // The export of the session log runs without a window, also where there is no display.
+        QCoreApplication command(argc, argv);
+        return taksivo::runSessionExport(
+            *options.exportSessions, options.month,
+            taksivo::fileLocations(QCoreApplication::applicationFilePath()).settingsFile);
+    }
 
     QApplication app(argc, argv);
     taksivo::setUpApplication();

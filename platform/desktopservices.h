@@ -7,6 +7,7 @@
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
+#include "platform/savefiledialog.h"
 #include "platform/services.h"
 
 namespace taksivo {
@@ -26,8 +27,9 @@ private:
     DesktopProgramTitle m_title;
     QtPrinting m_printing;
     DesktopFileChooser m_files;
-    const Services m_services{m_clock,  m_carrier, m_programs, m_messages,
-                              m_modals, m_title,   m_printing, m_files};
+    DesktopSaveFileDialog m_saveFiles;
+    const Services m_services{m_clock, m_carrier,  m_programs, m_messages, m_modals,
+                              m_title, m_printing, m_files,    m_saveFiles};
 };
 
 } // namespace taksivo

@@ -10,6 +10,7 @@ class ModalRunner;
 class ProgramTitle;
 class Printing;
 class FileChooser;
+class SaveFileDialog;
 
 // The platform services the windows use. main() fills it with the real ones, each test with
 // doubles. The services outlive every window.
@@ -22,6 +23,7 @@ struct Services {
     ProgramTitle& title;
     Printing& printing;
     FileChooser& files;
+    SaveFileDialog& saveFiles;
 };
 
 } // namespace taksivo

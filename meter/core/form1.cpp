@@ -1,6 +1,9 @@
 // The main window's construction, start-up sequence and closing.
 #include "meter/core/form1.h"
 
+#include "meter/log/sessionerform.h"
+#include "meter/log/sessionrecord.h"
+#include "meter/log/sessionrecorder.h"
 #include "meter/settings/beregningform.h"
 #include "meter/settings/bossselectionform.h"
 #include "meter/settings/providerprofile.h"
@@ -221,6 +224,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormCloseQuery() {
     Timer1->stop();
+    if (meter.Running)
+        logSessionStop(EndedBy::Exit);
     FoldSessionAmount();
     try {
         SaveSettings();

@@ -26,6 +26,8 @@ namespace taksivo {
 class IniFile;
 class PanelRow;
 struct ProviderProfile;
+class SessionRecorder;
+class TSessionerForm;
 
 // The main window: owner of the meter, its settings file and its one-second timer.
 // Its definition is split by concern: form1.cpp (start-up and lifecycle), form1_tick.cpp,
@@ -97,6 +99,11 @@ public:
     // Qt's own dialogs follow the language: Danish while Language is 0.
     void useQtTranslations(bool danish);
 
+    // The session log (../log/form1_log.cpp).
+    void Sessioner1Click();
+    // Records the sessions; the log itself is opened at its first use.
+    SessionRecorder& sessionRecorder();
+
     // Whether the start-up sequence has run.
     bool started() const { return m_started; }
     // Whether a load of the settings is in progress.
@@ -165,6 +172,7 @@ public:
     QMenu* Belb = nullptr;
     QAction* Belbdennesession = nullptr;
     QAction* Belbialt = nullptr;
+    QAction* Sessioner = nullptr;
     QMenu* konf = nullptr;
     QAction* Beregning = nullptr;
     QAction* Auto = nullptr;
@@ -194,6 +202,7 @@ public:
     QAction* Taksivo1 = nullptr;
     QAction* Hjlp1 = nullptr;
     QAction* Exit1 = nullptr;
+    QAction* Sessioner1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -226,8 +235,19 @@ private:
         connect(sender, signal, this, guarded(m_services.messages, std::move(handler)));
     }
 
+    // What the session log records.
+    void showLogFailure();
+    void logSessionStart(const QString& startedBy);
+    void logSessionResume();
+    void logSecond();
+    void logSessionStop(const QString& endedBy);
+    void logFold();
+    void applySessionLanguage();
+
     Forms& m_forms;
     const Services& m_services;
+    std::unique_ptr<SessionRecorder> m_recorder;
+    std::unique_ptr<TSessionerForm> m_sessionerForm;
     bool m_started = false;
     bool m_closed = false;
     // The provider whose figures the window shows.

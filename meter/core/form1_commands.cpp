@@ -1,6 +1,8 @@
 // The commands that start and stop sessions and switch the meter's mode.
 #include "meter/core/form1.h"
 
+#include "meter/log/sessionrecord.h"
+#include "meter/log/sessionrecorder.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/infoform.h"
 #include "platform/inifile.h"
@@ -43,7 +45,8 @@ void TForm1::Button2Click() {
         setStartCaptions(QStringLiteral("Stop"), true);
         m_forms.BeregningForm->CheckBox7->setChecked(false);
         Belbialt->setEnabled(false);
-        if (!meter.SessionPaused) {
+        const bool fresh = !meter.SessionPaused;
+        if (fresh) {
             // The amount of an automatic session that ended just before is still pending;
             // it goes into the total before the new session replaces it.
             FoldSessionAmount();
@@ -53,6 +56,10 @@ void TForm1::Button2Click() {
                 toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
         }
         meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, 1);
+        if (fresh)
+            logSessionStart(StartedBy::Manual);
+        else
+            logSessionResume();
         return;
     }
     EnableConfigMenus(true);
@@ -62,6 +69,7 @@ void TForm1::Button2Click() {
     Belbialt->setEnabled(true);
     meter.SessionPaused = true;
     showAmountTitle();
+    logSessionStop(EndedBy::Manual);
     SaveSettings();
 }
 
@@ -80,6 +88,7 @@ void TForm1::ToggleAutoSession() {
         // The delay stands for the call time before the carrier came on: charged, not counted.
         meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, LoadedDelaySeconds);
         meter.DisplayedTotal = toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
+        logSessionStart(StartedBy::Carrier);
         return;
     }
     EnableConfigMenus(true);
@@ -88,10 +97,12 @@ void TForm1::ToggleAutoSession() {
     Belbialt->setEnabled(true);
     meter.SessionPaused = false;
     showAmountTitle();
+    logSessionStop(EndedBy::Carrier);
     SaveSettings();
 }
 
 void TForm1::STOPClick() {
+    sessionRecorder().panicStop();
     if (m_forms.BeregningForm->CheckBox7->isChecked()) {
         ToggleAutoSession();
         Auto1Click();

@@ -88,6 +88,7 @@ void TForm1::Timer1Timer() {
     countSecond(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);
     countSecond(meter.TotalHours, meter.TotalMinutes, meter.TotalSeconds);
     ++m_unsavedSeconds;
+    logSecond();
     if (meter.LimitNoticeShown)
         m_services.title.setTitle(danish ? QStringLiteral("Taksivo - Besked!")
                                          : QStringLiteral("Taksivo - Message!"));
@@ -142,6 +143,7 @@ void TForm1::BeginSession() {
 }
 
 void TForm1::FoldSessionAmount() {
+    logFold();
     m_unsavedFolds = toSingle(double(m_unsavedFolds) + double(meter.SessionAmount));
     meter.ProviderTotal = toSingle(double(meter.ProviderTotal) + double(meter.SessionAmount));
     meter.SessionAmount = 0.0f;

@@ -93,6 +93,7 @@ void TForm1::creditFinishedSessions(IniFile& file) {
     batch.commit();
     m_unsavedFolds = 0.0f;
     m_unsavedSeconds = 0;
+    logFold(); // the stopped session's record is final with its amount
     meter.SessionAmount = 0.0f;
 }
 

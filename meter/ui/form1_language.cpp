@@ -135,6 +135,7 @@ void TForm1::ApplyLanguage() {
     showProviderLabel();
     if (StatusBar2->panelText(0) != WaitText)
         StatusBar2->setPanelText(0, statusText());
+    applySessionLanguage();
 }
 
 } // namespace taksivo

@@ -54,6 +54,7 @@ void TForm1::buildMenus() {
     Belb = status->addMenu(QStringLiteral("Beløb"));
     Belbdennesession = item(Belb, QStringLiteral("Beløb denne session"));
     Belbialt = item(Belb, QStringLiteral("Beløb ialt"));
+    Sessioner = item(status, QStringLiteral("Sessioner..."));
 
     konf = bar->addMenu(QStringLiteral("Konfiguration"));
     Beregning = item(konf, QStringLiteral("Opsætning"));
@@ -98,6 +99,7 @@ void TForm1::buildMenus() {
     Exit1->setShortcut(Exit->shortcut());
     // The popup's copy only shows the shortcut; the main menu's item owns it.
     Exit1->setShortcutContext(Qt::WidgetShortcut);
+    Sessioner1 = item(PopupMenu1, Sessioner->text());
 
     setPanicEnabled(false);
 
@@ -127,6 +129,8 @@ void TForm1::buildMenus() {
     handle(Belbdennesession, [this] { Kronerdennesession1Click(); });
     handle(Belbialt, [this] { Kronerialt1Click(); });
     handle(Beregning, [this] { BeregningClick(); });
+    for (QAction* a : {Sessioner, Sessioner1})
+        handle(a, [this] { Sessioner1Click(); });
     handle(Udbyder1, [this] { Udbyder1Click(); });
     handle(Begivenhed1, [this] { Begivenhed1Click(); });
     handle(Sprog1, [this] { Sprog1Click(); });

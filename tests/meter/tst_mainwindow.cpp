@@ -609,7 +609,7 @@ void TestMainWindow::menusHoldEveryItem_data() {
                          << QStringList{"Fil>", "Vis>", "Konfiguration>", "Panik>", "Om>"};
     QTest::newRow("Fil") << QByteArray("0") << "Fil" << QStringList{"Skift Udbyder", "-", "Afslut"};
     QTest::newRow("status") << QByteArray("0") << "status"
-                            << QStringList{hide, "Dato", "Display", "-", "Beløb>"};
+                            << QStringList{hide, "Dato", "Display", "-", "Beløb>", "Sessioner..."};
     QTest::newRow("Belb") << QByteArray("0") << "Belb"
                           << QStringList{"Beløb denne session", "Beløb ialt"};
     QTest::newRow("konf") << QByteArray("0") << "konf"
@@ -620,7 +620,7 @@ void TestMainWindow::menusHoldEveryItem_data() {
         << QByteArray("0") << "PopupMenu1"
         << QStringList{"Skift Udbyder", "Automatisk", "Nulstil", hide,    "Panik>", "-",
                        "Udbyder",       "Begivenhed", "Sprog",   "Modem", "Start",  "-",
-                       "Dato",          "Display",    "-",       "Om>",   "Afslut"};
+                       "Dato",          "Display",    "-",       "Om>",   "Afslut", "Sessioner..."};
     QTest::newRow("Panik1") << QByteArray("0") << "Panik1" << QStringList{"STOP"};
     QTest::newRow("Om1") << QByteArray("0") << "Om1" << QStringList{"Taksivo", "Hjælp"};
 
@@ -629,8 +629,9 @@ void TestMainWindow::menusHoldEveryItem_data() {
                                  << QStringList{"File>", "View>", "Options>", "Panic>", "About>"};
     QTest::newRow("English Fil") << QByteArray("1") << "Fil"
                                  << QStringList{"Change provider", "-", "Exit"};
-    QTest::newRow("English status") << QByteArray("1") << "status"
-                                    << QStringList{englishHide, "Date", "Display", "-", "Amount>"};
+    QTest::newRow("English status")
+        << QByteArray("1") << "status"
+        << QStringList{englishHide, "Date", "Display", "-", "Amount>", "Sessions..."};
     QTest::newRow("English Belb") << QByteArray("1") << "Belb"
                                   << QStringList{"Amount this session", "Total Amount"};
     QTest::newRow("English konf") << QByteArray("1") << "konf"
@@ -653,7 +654,8 @@ void TestMainWindow::menusHoldEveryItem_data() {
                                                        "Display",
                                                        "-",
                                                        "About>",
-                                                       "Exit"};
+                                                       "Exit",
+                                                       "Sessions..."};
     QTest::newRow("English Om1") << QByteArray("1") << "Om1" << QStringList{"Taksivo", "Help"};
 }
 

@@ -281,7 +281,10 @@ void TestSettings::refusedWrite() {
              QStringList{QStringLiteral("Unable to write to %1").arg(app.iniPath())});
     QCOMPARE(app.t.messages.boxes[0].kind, QStringLiteral("general"));
     QCOMPARE(app.iniBytes(), stored);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"taksivo.Ini"});
+    // Nothing but the settings file and the session log beside it.
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    files.removeIf([](const QString& name) { return name.startsWith("taksivo.sessions.sqlite"); });
+    QCOMPARE(files, QStringList{"taksivo.Ini"});
     // The working copy is what it was: the stop has been made and nothing is lost.
     QVERIFY(!f.meter.Running);
     QCOMPARE(f.meter.TotalSeconds, std::uint16_t(5));

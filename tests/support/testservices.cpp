@@ -65,6 +65,6 @@ TestServices::TestServices()
           printer.setOutputFileName(pdfPath);
           return true;
       }),
-      services{clock, carrier, programs, messages, modals, title, printing, files} {}
+      services{clock, carrier, programs, messages, modals, title, printing, files, saveFiles} {}
 
 } // namespace taksivo::test

@@ -7,6 +7,7 @@
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
+#include "platform/savefiledialog.h"
 #include "platform/services.h"
 
 #include <QDialog>
@@ -153,6 +154,18 @@ private:
     QString m_title;
 };
 
+// Answers the save-file dialog with `path` (empty: cancelled) and records each question.
+class ScriptedSaveFile final : public SaveFileDialog {
+public:
+    QString chooseSaveFile(QWidget*, const QString& title, const QString& suggested,
+                           const QString& filter) override {
+        asked.append(title + QLatin1Char('|') + suggested + QLatin1Char('|') + filter);
+        return path;
+    }
+    QString path;
+    QStringList asked;
+};
+
 // All doubles together; `services` hands them to the windows. Printing is the real printer
 // service with a chooser that writes PDF files, or cancels.
 struct TestServices {
@@ -166,6 +179,7 @@ struct TestServices {
     QString pdfPath; // where the next print goes; empty cancels the print dialog
     QtPrinting printing;
     FakeFileChooser files;
+    ScriptedSaveFile saveFiles;
     Services services;
 };
 

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "meter/forms.h"
+#include "meter/log/sessionrecord.h"
+#include "meter/log/sessionstats.h"
+#include "platform/services.h"
+#include "platform/widgets/formdialog.h"
+
+#include <vector>
+
+class QChart;
+class QChartView;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace taksivo {
+
+// The session log, a month at a time: its sessions, the totals per provider and a bar chart
+// of the amount per day, with an export of the month (or of all months) as CSV.
+class TSessionerForm : public FormDialog {
+    Q_OBJECT
+public:
+    TSessionerForm(Forms& forms, const Services& services, QWidget* parent = nullptr);
+    ~TSessionerForm() override;
+
+    // Opens on the month of today, in the main window's language.
+    void FormActivate() override;
+    void ApplyLanguage();
+    void Button1Click(); // previous month
+    void Button2Click(); // next month
+    void Button3Click(); // export
+    void Button4Click(); // close
+
+    // Reads and shows `month` from the log.
+    void showMonth(Month month);
+    Month month() const { return m_month; }
+    const std::vector<SessionRecord>& records() const { return m_records; }
+    // The values behind the bars of the chart.
+    const DayAmounts& chartData() const { return m_chart; }
+
+    QPushButton* Button1 = nullptr;
+    QLabel* Label1 = nullptr; // the month shown
+    QPushButton* Button2 = nullptr;
+    QCheckBox* CheckBox1 = nullptr; // export all months
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QTableView* TableView1 = nullptr; // sessions
+    QTableView* TableView2 = nullptr; // totals per provider
+    QChartView* ChartView1 = nullptr;
+    QChart* Chart1 = nullptr;
+    QLabel* Label2 = nullptr; // a problem with the log
+    QStandardItemModel* Sessions = nullptr;
+    QStandardItemModel* Totals = nullptr;
+
+private:
+    int language() const;
+    QString endedText(const SessionRecord& record) const;
+    void fillSessions();
+    void fillTotals();
+    void fillChart();
+
+    Forms& m_forms;
+    const Services& m_services;
+    Month m_month;
+    std::vector<SessionRecord> m_records;
+    DayAmounts m_chart;
+};
+
+} // namespace taksivo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "meter/log/sessionrecord.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace taksivo {
+
+// The session log: one SQLite file (write-ahead journal), one row per session. Every value
+// reaches SQL as a bound parameter. Each write is its own transaction and is on disk when it
+// returns, so a crash keeps everything written before it.
+class SessionLog {
+public:
+    SessionLog();
+    ~SessionLog();
+    SessionLog(const SessionLog&) = delete;
+    SessionLog& operator=(const SessionLog&) = delete;
+
+    // The log's file beside the settings file at `settingsPath`.
+    static QString pathBeside(const QString& settingsPath);
+
+    // Opens or creates the log. False, with error(), when the file cannot be opened or read
+    // as a log; a file that is not a log is left as it is.
+    bool open(const QString& path);
+    bool isOpen() const { return m_open; }
+    // The last failure, for the user.
+    QString error() const { return m_error; }
+
+    // Marks the sessions still running as interrupted: the meter that wrote them ended
+    // without closing them. Only the meter does this, when it starts writing.
+    bool markInterrupted();
+    // Adds a record and sets its id; false on failure.
+    bool append(SessionRecord& record);
+    // Rewrites the record with its id; false on failure.
+    bool update(const SessionRecord& record);
+
+    // Sessions that started in `month`, or all when none is given; oldest first.
+    std::optional<std::vector<SessionRecord>> records(std::optional<Month> month = {});
+
+private:
+    bool fail(const QString& what, const QString& detail);
+
+    QString m_connection;
+    bool m_open = false;
+    QString m_error;
+};
+
+} // namespace taksivo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace taksivo {
+
+// One metered session as the log keeps it. Times are the local wall-clock times of the
+// meter's clock; the amount is the session's amount as the meter charged it.
+struct SessionRecord {
+    std::int64_t id = 0;
+    QString provider;
+    QDateTime start;
+    QDateTime end;
+    std::int64_t seconds = 0; // online time counted by the meter's ticks
+    float startPrice = 0.0f;
+    float minutePrice = 0.0f;
+    float amount = 0.0f;
+    QString currency;
+    QString startedBy; // one of the StartedBy names
+    QString endedBy;   // one of the EndedBy names
+};
+
+// How a session started and ended, as stored.
+namespace StartedBy {
+inline const QString Manual = QStringLiteral("manual");
+inline const QString Carrier = QStringLiteral("carrier");
+} // namespace StartedBy
+
+namespace EndedBy {
+inline const QString Manual = QStringLiteral("manual");
+inline const QString Carrier = QStringLiteral("carrier");
+inline const QString Panic = QStringLiteral("panic");
+inline const QString Exit = QStringLiteral("exit");
+// Still being metered.
+inline const QString Running = QStringLiteral("running");
+// Was still being metered when the program ended without closing (a crash, a kill).
+inline const QString Interrupted = QStringLiteral("interrupted");
+} // namespace EndedBy
+
+// A calendar month.
+struct Month {
+    int year = 0;
+    int month = 0; // 1..12
+
+    QDate first() const { return QDate(year, month, 1); }
+    Month next() const { return month == 12 ? Month{year + 1, 1} : Month{year, month + 1}; }
+    Month previous() const { return month == 1 ? Month{year - 1, 12} : Month{year, month - 1}; }
+    static Month of(const QDate& date) { return {date.year(), date.month()}; }
+    bool operator==(const Month& other) const { return year == other.year && month == other.month; }
+    bool operator!=(const Month& other) const { return !(*this == other); }
+};
+
+// "YYYY-MM" with a four-digit year and a month 01..12; anything else gives nothing.
+std::optional<Month> parseMonth(const QString& text);
+
+} // namespace taksivo

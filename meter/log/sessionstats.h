@@ -1,0 +1,49 @@
+#pragma once
+
+#include "meter/log/sessionrecord.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+// What the session window and the export make of the log's records.
+namespace taksivo {
+
+// One provider's sessions of a month.
+struct ProviderTotal {
+    QString provider;
+    QString currency; // of its latest session
+    std::int64_t sessions = 0;
+    std::int64_t seconds = 0;
+    double amount = 0.0; // the sessions' amounts added up
+};
+
+// Per provider, in the order of their names.
+std::vector<ProviderTotal> providerTotals(const std::vector<SessionRecord>& records);
+
+// The amount per day of a month, one row per provider (in the order of their names), one value
+// per day; a session counts on the day it started.
+struct DayAmounts {
+    int days = 0;
+    QStringList providers;
+    std::vector<std::vector<double>> amounts; // [provider][day - 1]
+};
+
+DayAmounts dayAmounts(const std::vector<SessionRecord>& records, Month month);
+
+// Online time as the meter writes it: hours ":" minutes "." seconds, two digits each at least.
+QString durationText(std::int64_t seconds);
+
+// A price as short as it can be written and still read back as the same single-precision
+// value, "." as the decimal point: 0.47f gives "0.47", 0.125f "0.125".
+QString priceText(float price);
+
+// The records as CSV: UTF-8, a header row, CR LF line ends, times in ISO 8601, amounts with
+// two decimals and prices in full, all with "." as the decimal point. Fields with a comma, a
+// quote or a line break are quoted.
+QByteArray sessionsCsv(const std::vector<SessionRecord>& records);
+
+} // namespace taksivo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace taksivo {
+
+// The texts of the session log's menu items and window in one language.
+struct SessionTexts {
+    QString menuItem, caption, previous, next, allMonths, exportButton, close, exportTitle,
+        exportFailed, chartTitle, noLog, logFailed;
+    QStringList months;  // January first
+    QStringList columns; // of the session table
+    QStringList totalColumns;
+    QString startedManual, startedCarrier, endedManual, endedCarrier, endedPanic, endedExit,
+        endedRunning, endedInterrupted;
+};
+
+inline const SessionTexts& danishSessionTexts() {
+    static const SessionTexts texts{
+        QStringLiteral("Sessioner..."),
+        QStringLiteral("Sessioner"),
+        QStringLiteral("< Forrige"),
+        QStringLiteral("Næste >"),
+        QStringLiteral("Alle måneder"),
+        QStringLiteral("Eksporter..."),
+        QStringLiteral("Luk"),
+        QStringLiteral("Eksporter sessioner"),
+        QStringLiteral("Sessionerne kunne ikke eksporteres: %1"),
+        QStringLiteral("Beløb pr. dag"),
+        QStringLiteral("Sessionsloggen kan ikke læses: %1"),
+        QStringLiteral("Sessionslog fejlede"),
+        {QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("Marts"),
+         QStringLiteral("April"), QStringLiteral("Maj"), QStringLiteral("Juni"),
+         QStringLiteral("Juli"), QStringLiteral("August"), QStringLiteral("September"),
+         QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December")},
+        {QStringLiteral("Udbyder"), QStringLiteral("Start"), QStringLiteral("Slut"),
+         QStringLiteral("Tid brugt"), QStringLiteral("Start pris"), QStringLiteral("Minut pris"),
+         QStringLiteral("Beløb"), QStringLiteral("Valuta"), QStringLiteral("Startet"),
+         QStringLiteral("Stoppet")},
+        {QStringLiteral("Udbyder"), QStringLiteral("Sessioner"), QStringLiteral("Tid brugt ialt"),
+         QStringLiteral("Beløb ialt"), QStringLiteral("Valuta")},
+        QStringLiteral("Manuelt"),
+        QStringLiteral("Automatisk"),
+        QStringLiteral("Manuelt"),
+        QStringLiteral("Forbindelse tabt"),
+        QStringLiteral("Panik"),
+        QStringLiteral("Afslut"),
+        QStringLiteral("Kører"),
+        QStringLiteral("Afbrudt")};
+    return texts;
+}
+
+inline const SessionTexts& englishSessionTexts() {
+    static const SessionTexts texts{
+        QStringLiteral("Sessions..."),
+        QStringLiteral("Sessions"),
+        QStringLiteral("< Previous"),
+        QStringLiteral("Next >"),
+        QStringLiteral("All months"),
+        QStringLiteral("Export..."),
+        QStringLiteral("Close"),
+        QStringLiteral("Export sessions"),
+        QStringLiteral("The sessions could not be exported: %1"),
+        QStringLiteral("Amount per day"),
+        QStringLiteral("The session log cannot be read: %1"),
+        QStringLiteral("Session log failed"),
+        {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+         QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+         QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+         QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")},
+        {QStringLiteral("Provider"), QStringLiteral("Start"), QStringLiteral("End"),
+         QStringLiteral("Time elapsed"), QStringLiteral("Start price"),
+         QStringLiteral("Minute price"), QStringLiteral("Amount"), QStringLiteral("Currency"),
+         QStringLiteral("Started"), QStringLiteral("Ended")},
+        {QStringLiteral("Provider"), QStringLiteral("Sessions"),
+         QStringLiteral("Total time elapsed"), QStringLiteral("Total Amount"),
+         QStringLiteral("Currency")},
+        QStringLiteral("Manual"),
+        QStringLiteral("Automatic"),
+        QStringLiteral("Manual"),
+        QStringLiteral("Carrier lost"),
+        QStringLiteral("Panic"),
+        QStringLiteral("Exit"),
+        QStringLiteral("Running"),
+        QStringLiteral("Interrupted")};
+    return texts;
+}
+
+// The texts for the main window's `Language`: 0 Danish, anything else English.
+inline const SessionTexts& sessionTexts(int language) {
+    return language == 0 ? danishSessionTexts() : englishSessionTexts();
+}
+
+} // namespace taksivo
