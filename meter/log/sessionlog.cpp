@@ -30,18 +30,23 @@ QString nextConnectionName() {
     return QStringLiteral("taksivo-sessions-%1").arg(++counter);
 }
 
+// A text for a column that holds no NULL.
+QString text(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 // Binds the record's values, in the order of the columns after the id.
 void bindValues(QSqlQuery& query, const SessionRecord& r) {
-    query.addBindValue(r.provider);
+    query.addBindValue(text(r.provider));
     query.addBindValue(timeText(r.start));
     query.addBindValue(timeText(r.end));
     query.addBindValue(qlonglong(r.seconds));
     query.addBindValue(double(r.startPrice));
     query.addBindValue(double(r.minutePrice));
     query.addBindValue(double(r.amount));
-    query.addBindValue(r.currency);
-    query.addBindValue(r.startedBy);
-    query.addBindValue(r.endedBy);
+    query.addBindValue(text(r.currency));
+    query.addBindValue(text(r.startedBy));
+    query.addBindValue(text(r.endedBy));
 }
 } // namespace
 
