@@ -17,17 +17,22 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
 
 namespace taksivo {
 
 namespace {
 constexpr int SortRole = Qt::UserRole + 1;
+// Rows measured for the columns' widths: a month can hold a thousand sessions.
+constexpr int ResizeSample = 40;
+constexpr int ColumnCount = 10;
 const QString ShownTime = QStringLiteral("dd-MM-yyyy HH:mm:ss");
 
 // A table cell: the text as the meter writes it, sorted by its value.
@@ -40,7 +45,7 @@ QStandardItem* cell(const QString& text, const QVariant& sortValue,
     return item;
 }
 
-QTableView* table(QStandardItemModel* model, QWidget* parent) {
+QTableView* table(QAbstractItemModel* model, QWidget* parent) {
     auto* view = new QTableView(parent);
     view->setModel(model);
     view->setSortingEnabled(true);
@@ -51,6 +56,133 @@ QTableView* table(QStandardItemModel* model, QWidget* parent) {
     return view;
 }
 } // namespace
+
+void SessionTable::setRecords(std::vector<SessionRecord> records) {
+    beginResetModel();
+    m_records = std::move(records);
+    m_order.resize(m_records.size());
+    for (std::size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = int(i);
+    endResetModel();
+}
+
+void SessionTable::setLanguage(int language) {
+    m_language = language;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (!m_records.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int SessionTable::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_records.size());
+}
+
+int SessionTable::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant SessionTable::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= ColumnCount)
+        return {};
+    return sessionTexts(m_language).columns[section];
+}
+
+QVariant SessionTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const SessionRecord& r = record(index.row());
+    if (role == Qt::DisplayRole)
+        return text(r, index.column());
+    if (role == SortRole)
+        return sortKey(r, index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const bool figure = index.column() >= 3 && index.column() <= 6;
+        return int((figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QString SessionTable::text(const SessionRecord& r, int column) const {
+    const SessionTexts& t = sessionTexts(m_language);
+    switch (column) {
+    case 0:
+        return r.provider;
+    case 1:
+        return r.start.toString(ShownTime);
+    case 2:
+        return r.end.toString(ShownTime);
+    case 3:
+        return durationText(r.seconds);
+    case 4:
+        return moneyText(r.startPrice);
+    case 5:
+        return moneyText(r.minutePrice);
+    case 6:
+        return moneyText(r.amount);
+    case 7:
+        return r.currency;
+    case 8:
+        return r.startedBy == StartedBy::Carrier ? t.startedCarrier : t.startedManual;
+    default:
+        break;
+    }
+    if (r.endedBy == EndedBy::Manual)
+        return t.endedManual;
+    if (r.endedBy == EndedBy::Carrier)
+        return t.endedCarrier;
+    if (r.endedBy == EndedBy::Panic)
+        return t.endedPanic;
+    if (r.endedBy == EndedBy::Exit)
+        return t.endedExit;
+    if (r.endedBy == EndedBy::Running)
+        return t.endedRunning;
+    if (r.endedBy == EndedBy::Interrupted)
+        return t.endedInterrupted;
+    return r.endedBy;
+}
+
+QVariant SessionTable::sortKey(const SessionRecord& r, int column) const {
+    switch (column) {
+    case 0:
+        return r.provider.toLower();
+    case 1:
+        return r.start;
+    case 2:
+        return r.end;
+    case 3:
+        return qlonglong(r.seconds);
+    case 4:
+        return r.startPrice;
+    case 5:
+        return r.minutePrice;
+    case 6:
+        return r.amount;
+    case 7:
+        return r.currency.toLower();
+    default:
+        return text(r, column);
+    }
+}
+
+void SessionTable::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount)
+        return;
+    emit layoutAboutToBeChanged();
+    const auto less = [&](int a, int b) {
+        const QVariant ka = sortKey(m_records[std::size_t(a)], column);
+        const QVariant kb = sortKey(m_records[std::size_t(b)], column);
+        const auto c = QVariant::compare(ka, kb);
+        return order == Qt::AscendingOrder ? c == QPartialOrdering::Less
+                                           : c == QPartialOrdering::Greater;
+    };
+    std::stable_sort(m_order.begin(), m_order.end(), less);
+    emit layoutChanged();
+}
+
+QString TSessionerForm::sessionText(int row, int column) const {
+    return Sessions->index(row, column).data().toString();
+}
 
 TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* parent)
     : FormDialog(services.messages, parent), m_forms(forms), m_services(services),
@@ -67,9 +199,9 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     Button3 = new QPushButton(this);
     Button4 = new QPushButton(this);
 
-    Sessions = new QStandardItemModel(this);
-    Sessions->setSortRole(SortRole);
+    Sessions = new SessionTable(this);
     TableView1 = table(Sessions, this);
+    TableView1->horizontalHeader()->setResizeContentsPrecision(ResizeSample);
     Totals = new QStandardItemModel(this);
     Totals->setSortRole(SortRole);
     TableView2 = table(Totals, this);
@@ -126,14 +258,12 @@ void TSessionerForm::ApplyLanguage() {
     CheckBox1->setText(t.allMonths);
     Button3->setText(t.exportButton);
     Button4->setText(t.close);
-    Sessions->setHorizontalHeaderLabels(t.columns);
+    Sessions->setLanguage(language());
     Totals->setHorizontalHeaderLabels(t.totalColumns);
     Chart1->setTitle(t.chartTitle);
     if (m_month.month >= 1)
         Label1->setText(t.months[m_month.month - 1] + QLatin1Char(' ') +
                         QString::number(m_month.year));
-    if (!m_records.empty())
-        fillSessions(); // the started and ended texts
 }
 
 void TSessionerForm::showMonth(Month month) {
@@ -153,49 +283,10 @@ void TSessionerForm::showMonth(Month month) {
         Label2->setText(t.noLog.arg(log ? log->error() : recorder.error()));
         Label2->show();
     }
-    fillSessions();
+    Sessions->setRecords(m_records);
+    TableView1->resizeColumnsToContents();
     fillTotals();
     fillChart();
-}
-
-QString TSessionerForm::endedText(const SessionRecord& r) const {
-    const SessionTexts& t = sessionTexts(language());
-    if (r.endedBy == EndedBy::Manual)
-        return t.endedManual;
-    if (r.endedBy == EndedBy::Carrier)
-        return t.endedCarrier;
-    if (r.endedBy == EndedBy::Panic)
-        return t.endedPanic;
-    if (r.endedBy == EndedBy::Exit)
-        return t.endedExit;
-    if (r.endedBy == EndedBy::Running)
-        return t.endedRunning;
-    if (r.endedBy == EndedBy::Interrupted)
-        return t.endedInterrupted;
-    return r.endedBy;
-}
-
-void TSessionerForm::fillSessions() {
-    const SessionTexts& t = sessionTexts(language());
-    const Qt::Alignment right = Qt::AlignRight;
-    Sessions->removeRows(0, Sessions->rowCount());
-    for (const SessionRecord& r : m_records) {
-        const QString started =
-            r.startedBy == StartedBy::Carrier ? t.startedCarrier : t.startedManual;
-        Sessions->appendRow({
-            cell(r.provider, r.provider.toLower()),
-            cell(r.start.toString(ShownTime), r.start),
-            cell(r.end.toString(ShownTime), r.end),
-            cell(durationText(r.seconds), qlonglong(r.seconds), right),
-            cell(moneyText(r.startPrice), r.startPrice, right),
-            cell(moneyText(r.minutePrice), r.minutePrice, right),
-            cell(moneyText(r.amount), r.amount, right),
-            cell(r.currency, r.currency.toLower()),
-            cell(started, started),
-            cell(endedText(r), endedText(r)),
-        });
-    }
-    TableView1->resizeColumnsToContents();
 }
 
 void TSessionerForm::fillTotals() {

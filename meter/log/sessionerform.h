@@ -6,6 +6,8 @@
 #include "platform/services.h"
 #include "platform/widgets/formdialog.h"
 
+#include <QAbstractTableModel>
+
 #include <vector>
 
 class QChart;
@@ -17,6 +19,34 @@ class QStandardItemModel;
 class QTableView;
 
 namespace taksivo {
+
+// The month's sessions as a table: each figure written by the meter's text rules when it is
+// shown, each column sorted by its value.
+class SessionTable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRecords(std::vector<SessionRecord> records);
+    void setLanguage(int language);
+    const SessionRecord& record(int row) const {
+        return m_records[std::size_t(m_order[std::size_t(row)])];
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+private:
+    QString text(const SessionRecord& record, int column) const;
+    QVariant sortKey(const SessionRecord& record, int column) const;
+
+    std::vector<SessionRecord> m_records;
+    std::vector<int> m_order; // row -> record
+    int m_language = 0;
+};
 
 // The session log, a month at a time: its sessions, the totals per provider and a bar chart
 // of the amount per day, with an export of the month (or of all months) as CSV.
@@ -38,6 +68,8 @@ public:
     void showMonth(Month month);
     Month month() const { return m_month; }
     const std::vector<SessionRecord>& records() const { return m_records; }
+    // The table's text at `row` and `column`, as shown.
+    QString sessionText(int row, int column) const;
     // The values behind the bars of the chart.
     const DayAmounts& chartData() const { return m_chart; }
 
@@ -52,13 +84,11 @@ public:
     QChartView* ChartView1 = nullptr;
     QChart* Chart1 = nullptr;
     QLabel* Label2 = nullptr; // a problem with the log
-    QStandardItemModel* Sessions = nullptr;
+    SessionTable* Sessions = nullptr;
     QStandardItemModel* Totals = nullptr;
 
 private:
     int language() const;
-    QString endedText(const SessionRecord& record) const;
-    void fillSessions();
     void fillTotals();
     void fillChart();
 

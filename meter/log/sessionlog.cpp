@@ -21,8 +21,24 @@ QString timeText(const QDateTime& time) {
     return time.toString(TimeFormat);
 }
 
+// Reads what timeText wrote, by position: a month holds a thousand sessions, and the general
+// parser of formats would take most of the time of showing it.
 QDateTime timeOf(const QVariant& value) {
-    return QDateTime::fromString(value.toString(), TimeFormat);
+    const QString text = value.toString();
+    if (text.size() != 19)
+        return QDateTime::fromString(text, TimeFormat);
+    const auto number = [&](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const int digit = text[i].digitValue();
+            if (digit < 0)
+                return -1;
+            n = n * 10 + digit;
+        }
+        return n;
+    };
+    return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)),
+                     QTime(number(11, 2), number(14, 2), number(17, 2)));
 }
 
 QString nextConnectionName() {

@@ -201,10 +201,10 @@ void TestSessionLog::dayOfSessions() {
         QCOMPARE(w.Label1->text(), QStringLiteral("Januar 1997"));
         shown = w.records();
         QCOMPARE(w.Sessions->rowCount(), 7);
-        QCOMPARE(cellText(*w.Sessions, 0, 1), QStringLiteral("13-01-1997 08:00:00"));
-        QCOMPARE(cellText(*w.Sessions, 0, 3), QStringLiteral("00:02.05"));
-        QCOMPARE(cellText(*w.Sessions, 0, 6), QStringLiteral("1.17"));
-        QCOMPARE(cellText(*w.Sessions, 3, 9), QStringLiteral("Panik"));
+        QCOMPARE(w.sessionText(0, 1), QStringLiteral("13-01-1997 08:00:00"));
+        QCOMPARE(w.sessionText(0, 3), QStringLiteral("00:02.05"));
+        QCOMPARE(w.sessionText(0, 6), QStringLiteral("1.17"));
+        QCOMPARE(w.sessionText(3, 9), QStringLiteral("Panik"));
         QCOMPARE(w.Totals->rowCount(), 2);
         QCOMPARE(cellText(*w.Totals, 0, 0), QStringLiteral("Net"));
         QCOMPARE(cellText(*w.Totals, 0, 1), QStringLiteral("1"));
@@ -425,7 +425,7 @@ void TestSessionLog::tableSortsByValue() {
         w.TableView1->horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
         QStringList got;
         for (int row = 0; row < w.Sessions->rowCount(); ++row)
-            got << cellText(*w.Sessions, row, 6);
+            got << w.sessionText(row, 6);
         QCOMPARE(got, ascending);
     });
     app.form1().Sessioner1->trigger();
@@ -446,8 +446,8 @@ void TestSessionLog::windowFollowsTheLanguage() {
         QCOMPARE(w.windowTitle(), QStringLiteral("Sessions"));
         QCOMPARE(w.Label1->text(), QStringLiteral("January 1997"));
         QCOMPARE(w.Button3->text(), QStringLiteral("Export..."));
-        QCOMPARE(w.Sessions->horizontalHeaderItem(6)->text(), QStringLiteral("Amount"));
-        QCOMPARE(cellText(*w.Sessions, 0, 8), QStringLiteral("Manual"));
+        QCOMPARE(w.Sessions->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Amount"));
+        QCOMPARE(w.sessionText(0, 8), QStringLiteral("Manual"));
     });
     f.Sessioner->trigger();
 
@@ -460,7 +460,7 @@ void TestSessionLog::windowFollowsTheLanguage() {
         QCOMPARE(w.windowTitle(), QStringLiteral("Sessioner"));
         QCOMPARE(w.Label1->text(), QStringLiteral("Januar 1997"));
         QCOMPARE(w.Button3->text(), QStringLiteral("Eksporter..."));
-        QCOMPARE(cellText(*w.Sessions, 0, 8), QStringLiteral("Manuelt"));
+        QCOMPARE(w.sessionText(0, 8), QStringLiteral("Manuelt"));
     });
     f.Sessioner->trigger();
     QCOMPARE(app.t.modals.pending(), 0);
@@ -475,7 +475,7 @@ void TestSessionLog::monthChooserAndEmptyMonth() {
     QVERIFY(app.form1().Sessioner->isEnabled());
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
         QCOMPARE(w.Sessions->rowCount(), 1);
-        QCOMPARE(cellText(*w.Sessions, 0, 9), QStringLiteral("Kører"));
+        QCOMPARE(w.sessionText(0, 9), QStringLiteral("Kører"));
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(w.month(), (Month{1996, 12}));
         QCOMPARE(w.Label1->text(), QStringLiteral("December 1996"));
