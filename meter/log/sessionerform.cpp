@@ -52,6 +52,7 @@ QTableView* table(QAbstractItemModel* model, QWidget* parent) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
@@ -188,7 +189,7 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     : FormDialog(services.messages, parent), m_forms(forms), m_services(services),
       m_month(Month::of(services.clock.now().date())) {
     setWindowTitle(danishSessionTexts().caption);
-    resize(820, 640);
+    resize(1010, 680);
 
     Button1 = new QPushButton(this);
     Label1 = new QLabel(this);
@@ -202,10 +203,12 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     Sessions = new SessionTable(this);
     TableView1 = table(Sessions, this);
     TableView1->horizontalHeader()->setResizeContentsPrecision(ResizeSample);
+    // Oldest first, as the log keeps them.
+    TableView1->horizontalHeader()->setSortIndicator(1, Qt::AscendingOrder);
     Totals = new QStandardItemModel(this);
     Totals->setSortRole(SortRole);
     TableView2 = table(Totals, this);
-    TableView2->setMaximumHeight(110);
+    TableView2->setMaximumHeight(4 * (TableView2->fontMetrics().height() + 6));
 
     Chart1 = new QChart;
     Chart1->legend()->setAlignment(Qt::AlignBottom);
@@ -284,6 +287,8 @@ void TSessionerForm::showMonth(Month month) {
         Label2->show();
     }
     Sessions->setRecords(m_records);
+    const QHeaderView& header = *TableView1->horizontalHeader();
+    Sessions->sort(header.sortIndicatorSection(), header.sortIndicatorOrder());
     TableView1->resizeColumnsToContents();
     fillTotals();
     fillChart();
@@ -331,10 +336,14 @@ void TSessionerForm::fillChart() {
         days.append(QString::number(d));
     auto* x = new QBarCategoryAxis;
     x->append(days);
+    QFont small = x->labelsFont();
+    small.setPointSize(7); // room for 31 days
+    x->setLabelsFont(small);
     Chart1->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
     y->setRange(0.0, highest > 0.0 ? highest * 1.1 : 1.0);
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.2f"));
     Chart1->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);

@@ -73,6 +73,20 @@ struct Expected {
     float amount;
 };
 
+// A finished manual session for a log written by the test itself.
+SessionRecord logged(const char* provider, const QDateTime& start, int seconds, float amount) {
+    SessionRecord r;
+    r.provider = QString::fromLatin1(provider);
+    r.start = start;
+    r.end = start.addSecs(seconds);
+    r.seconds = seconds;
+    r.amount = amount;
+    r.currency = QStringLiteral("Kroner");
+    r.startedBy = StartedBy::Manual;
+    r.endedBy = EndedBy::Manual;
+    return r;
+}
+
 QString cellText(const QStandardItemModel& model, int row, int column) {
     return model.item(row, column)->text();
 }
@@ -332,15 +346,8 @@ void TestSessionLog::chartHoldsTheMonthsAmountsPerDay() {
         SessionLog log;
         QVERIFY(log.open(app.dir() + "taksivo.sessions.sqlite"));
         const auto add = [&](const char* provider, int month, int day, float amount) {
-            SessionRecord r;
-            r.provider = QString::fromLatin1(provider);
-            r.start = QDateTime(QDate(2026, month, day), QTime(12, 0));
-            r.end = r.start.addSecs(60);
-            r.seconds = 60;
-            r.amount = amount;
-            r.currency = QStringLiteral("Kroner");
-            r.startedBy = StartedBy::Manual;
-            r.endedBy = EndedBy::Manual;
+            SessionRecord r =
+                logged(provider, QDateTime(QDate(2026, month, day), QTime(12, 0)), 60, amount);
             QVERIFY(log.append(r));
         };
         add("Tele", 2, 1, 1.25f);
@@ -405,14 +412,8 @@ void TestSessionLog::tableSortsByValue() {
         SessionLog log;
         QVERIFY(log.open(app.dir() + "taksivo.sessions.sqlite"));
         const auto add = [&](const char* provider, int day, int hours, float amount) {
-            SessionRecord r;
-            r.provider = QString::fromLatin1(provider);
-            r.start = QDateTime(QDate(2026, 2, day), QTime(1, 0));
-            r.end = r.start.addSecs(hours * 3600);
-            r.seconds = hours * 3600;
-            r.amount = amount;
-            r.startedBy = StartedBy::Manual;
-            r.endedBy = EndedBy::Manual;
+            SessionRecord r =
+                logged(provider, QDateTime(QDate(2026, 2, day), QTime(1, 0)), hours * 3600, amount);
             QVERIFY(log.append(r));
         };
         add("Tele", 1, 1, 0.75f);

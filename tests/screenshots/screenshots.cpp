@@ -1,12 +1,16 @@
 // Renders the main windows to PNG files for the README: the normal layout during a session,
-// the large display, the price-limit notice, the totals window and each tab of the setup
-// dialog.
+// the large display, the price-limit notice, the totals window, each tab of the setup dialog
+// and the session log.
 //   taksivo_screenshots <output directory>
 #include "meter/core/tidbrugtform.h"
+#include "meter/log/sessionerform.h"
+#include "meter/log/sessionlog.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/kronerialtform.h"
+#include "platform/text.h"
 #include "tests/support/testapp.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,6 +32,40 @@ bool save(QWidget& window, const QString& path) {
     QCoreApplication::processEvents();
     const bool ok = window.grab().save(path);
     std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+// A month of two providers in the session log, shown in its window.
+bool saveSessions(const QString& path) {
+    TestApp app(Profile);
+    {
+        SessionLog log;
+        if (!log.open(app.dir() + "taksivo.sessions.sqlite"))
+            return false;
+        for (int day = 1; day <= 22; ++day) {
+            for (int n = 0; n < 1 + (day * 7) % 3; ++n) {
+                const bool tele = (day + n) % 4 != 0;
+                SessionRecord r;
+                r.provider = tele ? QStringLiteral("Tele") : QStringLiteral("Net");
+                r.start = QDateTime(QDate(2026, 12, day), QTime(9 + 5 * n + day % 4, 3 * day % 60));
+                r.seconds = 240 + (day * 613 + n * 977) % 3400;
+                r.end = r.start.addSecs(r.seconds);
+                r.startPrice = tele ? 0.12f : 0.25f;
+                r.minutePrice = tele ? 0.47f : 0.32f;
+                r.amount = toSingle(r.startPrice + r.minutePrice * (r.seconds + 1) / 60.0);
+                r.currency = QStringLiteral("Kroner");
+                r.startedBy = n % 2 ? StartedBy::Manual : StartedBy::Carrier;
+                r.endedBy = n % 2 ? EndedBy::Manual : EndedBy::Carrier;
+                if (!log.append(r))
+                    return false;
+            }
+        }
+    }
+    app.t.clock.set(2026, 12, 22, 20, 15, 42);
+    app.start();
+    bool ok = false;
+    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) { ok = save(w, path); });
+    app.form1().Sessioner->trigger();
     return ok;
 }
 
@@ -77,5 +115,6 @@ int main(int argc, char* argv[]) {
         ok = save(setup, out + "setup-" + pages[tab] + ".png") && ok;
     }
     setup.close();
+    ok = saveSessions(out + "sessions.png") && ok;
     return ok ? 0 : 1;
 }
