@@ -12,11 +12,13 @@
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/exact.h"
+#include "tests/support/smallfs.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -106,6 +108,7 @@ private slots:
     void monthChooserAndEmptyMonth();
     void brokenLogLeavesTheMeterAsItWas_data();
     void brokenLogLeavesTheMeterAsItWas();
+    void logFillingUpMidSessionSaysSoOnce();
     void failedExportSaysSo();
 };
 
@@ -570,6 +573,45 @@ void TestSessionLog::brokenLogLeavesTheMeterAsItWas() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), garbage); // left as it was
     }
+}
+
+// The log's file may not grow (as on a full disk) while a session runs: the meter says so once
+// and goes on metering and saving.
+void TestSessionLog::logFillingUpMidSessionSaysSoOnce() {
+#ifndef Q_OS_UNIX
+    QSKIP("the file-size limit is a Unix one");
+#else
+    TestApp app(TwoProviders);
+    app.t.clock.set(1997, 1, 13, 8, 0);
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    const QString failed = QStringLiteral("Sessionslog fejlede");
+    QVERIFY(f.StatusBar2->panelText(0) != failed);
+    const QString wal = app.dir() + "taksivo.sessions.sqlite-wal";
+    QVERIFY(QFileInfo::exists(wal));
+    int shown = 0;
+    {
+        // Room for a few more minutes' writes, then none.
+        FileSizeLimit limit(rlim_t(QFileInfo(wal).size() + 3 * 4096));
+        QVERIFY(limit.ok());
+        for (int i = 0; i < 20 * 60; ++i) {
+            run(app, 1);
+            if (f.StatusBar2->panelText(0) == failed)
+                ++shown;
+        }
+        f.Button2Click();
+        if (f.StatusBar2->panelText(0) == failed)
+            ++shown;
+    }
+    QCOMPARE(shown, 1);
+    QVERIFY(f.StatusBar2->toolTip().contains(QStringLiteral("cannot write a session")));
+    // Metered and saved as ever: 0.12, the start's second and 1200 at 0.50.
+    QCOMPARE(moneyText(f.meter.SessionAmount), QStringLiteral("10.13"));
+    QCOMPARE(stored(app.iniPath(), "Tele", "totalminute"), QStringLiteral("19"));
+    QCOMPARE(stored(app.iniPath(), "Tele", "totalsecund"), QStringLiteral("60")); // carried later
+    QVERIFY(app.t.messages.boxes.empty());
+#endif
 }
 
 void TestSessionLog::failedExportSaysSo() {
