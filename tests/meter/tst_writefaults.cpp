@@ -49,10 +49,13 @@ public:
         m_limit.reset();
         return !m_full || QFile::remove(m_fs->path() + QStringLiteral(".filler"));
     }
-    // The files the program sees in its directory, without the filler.
+    // The files the program sees in its directory, without the filler and the session log.
     QStringList files() const {
         QStringList names = QDir(dir()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral(".filler"));
+        names.removeIf([](const QString& name) {
+            return name.startsWith(QLatin1String("taksivo.sessions.sqlite"));
+        });
         return names;
     }
 

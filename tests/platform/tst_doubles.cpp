@@ -7,13 +7,16 @@
 #include "platform/dialogs.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
+#include "platform/savefiledialog.h"
 #include "tests/support/testservices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -214,6 +217,45 @@ private slots:
             QCOMPARE(recording.title(), real.title());
             QCOMPARE(window.windowIconText(), title);
         }
+    }
+
+    // Both answer a chosen file with its path and a cancel with an empty text; the real one
+    // offers the suggested name under the given title.
+    void saveFileDialog_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void saveFileDialog() {
+        QFETCH(bool, accept);
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("out.csv"));
+        QString title, offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            offered = dialog->selectedFiles().value(0);
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept"); // the slot is protected
+        });
+        DesktopSaveFileDialog real;
+        const QString suggested = dir.filePath(QStringLiteral("taksivo-sessions.csv"));
+        const QString answer = real.chooseSaveFile(nullptr, QStringLiteral("Eksporter sessioner"),
+                                                   suggested, QStringLiteral("CSV (*.csv)"));
+        QCOMPARE(title, QStringLiteral("Eksporter sessioner"));
+        QCOMPARE(offered, suggested);
+        ScriptedSaveFile scripted;
+        scripted.path = accept ? chosen : QString();
+        QCOMPARE(answer, accept ? chosen : QString());
+        QCOMPARE(scripted.chooseSaveFile(nullptr, title, suggested, QStringLiteral("CSV (*.csv)")),
+                 answer);
     }
 };
 
