@@ -93,11 +93,11 @@ void TestSessionLogProcess::commandLineExport_data() {
                                << "taksivo: the month \"2026-13\" is not of the form YYYY-MM"
                                << "";
     QTest::newRow("no file") << QStringList{"--export-sessions"} << 1
-                             << "taksivo: --export-sessions needs a value"
+                             << "taksivo: Missing value after '--export-sessions'."
                              << "";
-    QTest::newRow("unknown argument") << QStringList{"--export-sessions", "OUT", "--all"} << 1
-                                      << "taksivo: unexpected argument \"--all\""
-                                      << "";
+    QTest::newRow("unknown argument")
+        << QStringList{"--export-sessions", "OUT", "--all"} << 1 << "taksivo: Unknown option 'all'."
+        << "";
     QTest::newRow("unwritable file") << QStringList{"--export-sessions", "no such folder/out.csv"}
                                      << 1 << "taksivo: cannot write no such folder/out.csv"
                                      << "";
