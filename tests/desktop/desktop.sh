@@ -37,6 +37,17 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Waits for a process that was told to end and takes it off the list, so that cleanup never
+# signals a number the system has given to another process since.
+reap() {
+    wait "$1" 2>/dev/null || true
+    rest=""
+    for pid in $pids; do
+        [ "$pid" = "$1" ] || rest="$rest $pid"
+    done
+    pids=$rest
+}
 trap 'exit 1' INT TERM HUP
 
 pass() {
@@ -92,7 +103,7 @@ start_x() {
     pids="$pids $probe"
     await probe_framed || { fail "openbox framed no window"; exit 1; }
     kill "$probe"
-    wait "$probe" 2>/dev/null || true
+    reap "$probe"
     await absent_class desktop-probe || fail "the probe window stayed"
 }
 
@@ -114,9 +125,9 @@ absent_class() {
 
 stop_x() {
     stop_meter
-    [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; }
+    [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; reap "$wm"; }
     kill "$xserver" 2>/dev/null || true
-    wait "$xserver" 2>/dev/null || true
+    reap "$xserver"
     xserver=""
     wm=""
 }
@@ -149,7 +160,7 @@ stop_meter() {
     if ! meter_ended; then
         kill "$meter" 2>/dev/null || true
     fi
-    wait "$meter" 2>/dev/null || true
+    reap "$meter"
     meter=""
 }
 
