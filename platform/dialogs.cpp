@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace taksivo {
 
@@ -43,11 +44,21 @@ void DesktopModalRunner::showModal(QDialog& dialog) {
     dialog.exec();
 }
 
+QMargins usableFrame(const QMargins& frame) {
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
+    return frame;
+}
+
 QMargins knownFrame(const QWidget& window) {
+    // The native window learns of its frame first; the widget's copy follows only at its next
+    // move or resize, which may never come when the desktop frames it where it stands.
+    if (const QWindow* native = window.windowHandle(); native && window.isVisible())
+        return usableFrame(native->frameMargins());
     const QRect outer = window.frameGeometry();
     const QRect inner = window.geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return usableFrame({inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom()});
 }
 
 namespace {

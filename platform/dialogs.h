@@ -52,6 +52,9 @@ public:
 void centreOnScreen(QWidget& window);
 // The frame the desktop has drawn round a window, as far as it is known yet; none offscreen.
 QMargins knownFrame(const QWidget& window);
+// A frame as read from the desktop, or none when it cannot be one: while the desktop frames a
+// window again, its frame reads for a moment smaller than the window itself.
+QMargins usableFrame(const QMargins& frame);
 
 // Wraps a handler for a signal connection: an Error raised inside it stops the handler and
 // is shown in the general error box; it never reaches the event loop.

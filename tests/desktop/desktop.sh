@@ -4,17 +4,27 @@
 #   - the window's place survives a start, an exit and a second start, frame and file alike;
 #   - the secondary windows stand centred, frame included, at every showing;
 #   - each tab of the setup dialog shows a page of its own, and a click on "English" reaches
-#     the language page.
-# Every process it starts is ended when it ends.
+#     the language page;
+#   - keys reach the pages, Enter answers the default button and Escape leaves the setup open.
+# It never sleeps for a fixed time: each step waits for the state it needs (a window up and
+# framed and still, a window gone, a menu open, the focus where the keys must go, the settings
+# written), up to $DESKTOP_WAIT seconds, so a loaded machine only makes it slower. A failed
+# check leaves a screenshot of the whole screen named after it in the screenshot directory.
+# Every process it starts is ended when it ends, also when it stops midway.
 #   desktop.sh <directory of the built taksivo> <directory for the screenshots>
 set -eu
-for tool in Xvfb openbox xdotool xwininfo xprop import convert; do
+for tool in Xvfb openbox xdotool xwininfo xprop xmessage import convert; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps --tests"; exit 1; }
 done
 meter_dir=$(cd "$1" && pwd)
 shots=$(mkdir -p "$2" && cd "$2" && pwd)
+rm -f "$shots"/fail-*
 work=$(mktemp -d)
+wait_limit=${DESKTOP_WAIT:-30}
 pids=""
+xserver=""
+wm=""
+meter=""
 failures=0
 
 cleanup() {
@@ -27,54 +37,103 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 1' INT TERM
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
+# Waits for a process that was told to end and takes it off the list, so that cleanup never
+# signals a number the system has given to another process since.
+reap() {
+    wait "$1" 2>/dev/null || true
+    rest=""
+    for pid in $pids; do
+        [ "$pid" = "$1" ] || rest="$rest $pid"
+    done
+    pids=$rest
 }
+trap 'exit 1' INT TERM HUP
 
 pass() {
     echo "ok: $*"
 }
 
+# Counts a failed check and keeps the screen and the meter's output as they were.
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+    name=$(printf '%s' "$*" | tr 'A-Z' 'a-z' | tr -cs 'a-z0-9' '-' | cut -c 1-80)
+    name="fail-$failures-${name%-}"
+    [ -z "$xserver" ] || import -window root "$shots/$name.png" 2>/dev/null || true
+    [ ! -f "$work/meter.log" ] || cp "$work/meter.log" "$shots/$name.log"
+    return 0
+}
+
+# Runs the command until it succeeds, at most the given seconds.
+await_for() {
+    deadline=$(($(date +%s) + $1))
+    shift
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+await() {
+    await_for "$wait_limit" "$@"
+}
+
+# --- the X server and the window manager ---------------------------------------------------
 # A private X server on a display that no other server holds; Xvfb itself picks the number.
 start_x() {
     rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xserver=$!
     pids="$pids $xserver"
-    i=0
-    while [ ! -s "$work/display" ]; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || { echo "no X server"; exit 1; }
-        sleep 0.1
-    done
+    await test -s "$work/display" || { echo "no X server"; exit 1; }
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
     wm=""
-    if [ "${1:-}" = openbox ]; then
-        openbox --sm-disable >/dev/null 2>&1 &
-        wm=$!
-        pids="$pids $wm"
-        i=0
-        # The client list comes once openbox manages windows; a window mapped before that,
-        # while it is still starting, may never be managed.
-        until xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '(WINDOW)'; do
-            i=$((i + 1))
-            [ $i -lt 100 ] || { echo "no window manager"; exit 1; }
-            sleep 0.1
-        done
-    fi
+    [ "${1:-}" = openbox ] || return 0
+    openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+    pids="$pids $wm"
+    await wm_announced || { fail "openbox did not start"; exit 1; }
+    # Openbox can leave the requests that reach it while it starts unread until the next one
+    # comes (under load a window then never comes up): only a window that it has framed
+    # shows it reads them. A change on the root window wakes it meanwhile.
+    xmessage -name desktop-probe -geometry +0+0 probe >/dev/null 2>&1 &
+    probe=$!
+    pids="$pids $probe"
+    await probe_framed || { fail "openbox framed no window"; exit 1; }
+    kill "$probe"
+    reap "$probe"
+    await absent_class desktop-probe || fail "the probe window stayed"
+}
+
+wm_announced() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window
+}
+
+probe_framed() {
+    xprop -root -f _DESKTOP_SUITE_WAKE 32c -set _DESKTOP_SUITE_WAKE "$(date +%s)" 2>/dev/null || true
+    for id in $(xdotool search --onlyvisible --classname '^desktop-probe$' 2>/dev/null); do
+        xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && return 0
+    done
+    return 1
+}
+
+absent_class() {
+    ! xdotool search --onlyvisible --classname "^$1\$" >/dev/null 2>&1
 }
 
 stop_x() {
-    [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; }
+    stop_meter
+    [ -z "$wm" ] || { kill "$wm" 2>/dev/null || true; reap "$wm"; }
     kill "$xserver" 2>/dev/null || true
-    wait "$xserver" 2>/dev/null || true
+    reap "$xserver"
+    xserver=""
+    wm=""
 }
 
-# A fresh program directory with the meter and its files; $1 is the settings file's text.
+# --- the meter -----------------------------------------------------------------------------
+# A fresh program directory with the meter and its files; $2 is the settings file's text.
 program_dir() {
     prog="$work/prog.$1"
     rm -rf "$prog"
@@ -91,73 +150,126 @@ start_meter() {
     pids="$pids $meter"
 }
 
-# Waits for the program's visible window named exactly $1 and prints its id.
-window() {
-    found=$(timeout 20 sh -c 'until xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; do sleep 0.2; done' \
-        sh "$1" | head -n 1)
-    [ -n "$found" ] || fail "no window \"$1\" came up" >&2
-    echo "$found"
+meter_ended() {
+    ! kill -0 "$meter" 2>/dev/null
 }
 
-gone() {
-    i=0
-    while xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || return 1
-        sleep 0.1
+# Ends a meter that a failed step left running, so that the next step finds only its own.
+stop_meter() {
+    [ -n "$meter" ] || return 0
+    if ! meter_ended; then
+        kill "$meter" 2>/dev/null || true
+    fi
+    reap "$meter"
+    meter=""
+}
+
+# --- windows -------------------------------------------------------------------------------
+# The meter's visible window whose name matches the pattern exactly.
+visible() {
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $meter\$"; then
+            echo "$id"
+            return 0
+        fi
     done
+    return 1
 }
 
 # The outer edge of a window: its frame's left, top, width and height.
 frame() {
     [ -n "$1" ] || { echo "0 0 0 0"; return; }
-    eval "$(xwininfo -id "$1" | awk -F: '
-        /Absolute upper-left X/ {print "cx=" $2+0}
-        /Absolute upper-left Y/ {print "cy=" $2+0}
-        /Width/ {print "cw=" $2+0}
-        /Height/ {print "ch=" $2+0}')"
+    geometry=$(xwininfo -id "$1" 2>/dev/null | awk -F: '
+        /Absolute upper-left X/ {x = $2 + 0}
+        /Absolute upper-left Y/ {y = $2 + 0}
+        /Width/ {w = $2 + 0}
+        /Height/ {h = $2 + 0}
+        END {print x + 0, y + 0, w + 0, h + 0}')
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
     [ -n "$extents" ] || extents=0,0,0,0
-    fl=$(echo "$extents" | cut -d, -f1)
-    fr=$(echo "$extents" | cut -d, -f2)
-    ft=$(echo "$extents" | cut -d, -f3)
-    fb=$(echo "$extents" | cut -d, -f4)
-    echo "$((cx - fl)) $((cy - ft)) $((cw + fl + fr)) $((ch + ft + fb))"
+    set -- $geometry $(echo "$extents" | tr ',' ' ')
+    echo "$(($1 - $5)) $(($2 - $7)) $(($3 + $5 + $6)) $(($4 + $7 + $8))"
 }
 
-settled() {
-    # The window manager frames and places a window shortly after it is mapped.
-    sleep 0.7
-}
-
-focus() {
+# A window is ready once it is mapped, framed when there is a window manager, and its frame
+# stands still: the window manager places it, then the meter may centre it once more.
+window_ready() { # window id
+    xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 1
     if [ -n "$wm" ]; then
-        xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
-    else
-        xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
+        xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = || return 1
     fi
-    sleep 0.2
+    still=$(frame "$1")
+    for i in 1 2; do
+        sleep 0.25
+        [ "$(frame "$1")" = "$still" ] || return 1
+    done
+}
+
+# Waits for the meter's window named $1 (a pattern matched whole) to be up and ready, and
+# sets $win to its id, or to nothing after a failed check.
+window() {
+    win=""
+    if await visible "$1" >/dev/null; then
+        win=$(visible "$1") || win=""
+    fi
+    if [ -z "$win" ]; then
+        fail "no window \"$1\" came up"
+        return 1
+    fi
+    await window_ready "$win" || { fail "window \"$1\" did not settle"; return 1; }
+}
+
+absent() {
+    ! visible "$1" >/dev/null
+}
+
+gone() { # name pattern, what failed
+    await absent "$1" || fail "$2"
+}
+
+has_focus() {
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
+}
+
+# Gives the keyboard to a window and waits until the X server has it there.
+focus() {
+    for attempt in 1 2 3; do
+        if [ -n "$wm" ]; then
+            xdotool windowactivate "$1" >/dev/null 2>&1 || true
+        else
+            xdotool windowfocus "$1" >/dev/null 2>&1 || true
+        fi
+        ! await_for $((wait_limit / 3)) has_focus "$1" || return 0
+    done
+    fail "the focus did not come to window $1 ($(xprop -id "$1" WM_NAME 2>/dev/null))"
+    return 1
 }
 
 ini_value() {
-    tr -d '\r' <"$prog/taksivo.Ini" | sed -n "s/^$1=//p" | head -n 1
+    tr -d '\r' <"$prog/taksivo.Ini" 2>/dev/null | sed -n "s/^$1=//p" | head -n 1
+}
+
+stored() { # key, value
+    [ "$(ini_value "$1")" = "$2" ]
+}
+
+# The file's time is set back before each start, so a later time shows the meter wrote it.
+settings_written() {
+    [ "$(stat -c %Y "$prog/taksivo.Ini")" != 0 ]
 }
 
 quit_meter() {
-    main=$(window "Taksivo v1.3")
-    focus "$main"
+    window "Taksivo v1.3" || { stop_meter; return; }
+    main=$win
+    focus "$main" || { stop_meter; return; }
     xdotool key ctrl+x
-    question=$(window Information)
-    settled
+    window Information || { stop_meter; return; }
+    question=$win
     check_centred "$question" "exit question"
-    focus "$question"
+    focus "$question" || { stop_meter; return; }
     xdotool key Return # the focus is on "Ja" at the first question
-    i=0
-    while kill -0 "$meter" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -lt 100 ] || { fail "the meter did not end after Afslut"; return; }
-        sleep 0.1
-    done
+    await meter_ended || fail "the meter did not end after Afslut"
+    stop_meter
 }
 
 check_centred() { # window id, what
@@ -173,25 +285,93 @@ check_centred() { # window id, what
     fi
 }
 
+# --- screenshots of a window -----------------------------------------------------------------
+pixels() { # png
+    convert "$1" rgb:- | md5sum | cut -d' ' -f1
+}
+
+# Takes shots of the window into $2 until two in a row are alike and, when given, unlike the
+# pixels $3 (what was shown before a change) or like the pixels $4; sets $shot_pixels.
+settled_shot() { # window id, png, pixels to leave, pixels to reach
+    deadline=$(($(date +%s) + wait_limit))
+    last=""
+    while :; do
+        import -window "$1" "$2" 2>/dev/null || true
+        shot_pixels=$(pixels "$2" 2>/dev/null) || shot_pixels=""
+        if [ -n "$shot_pixels" ] && [ "$shot_pixels" = "$last" ] &&
+            [ "$shot_pixels" != "${3:-}" ] && { [ -z "${4:-}" ] || [ "$shot_pixels" = "$4" ]; }; then
+            return 0
+        fi
+        [ "$(date +%s)" -lt "$deadline" ] || return 1
+        last=$shot_pixels
+        sleep 0.2
+    done
+}
+
+# --- menus -----------------------------------------------------------------------------------
+# The ids of the meter's open menus: its windows that pass the window manager by, tooltips
+# aside (a menu shown again may carry the type of a normal window).
+open_menus() {
+    for id in $(xdotool search --onlyvisible --pid "$meter" 2>/dev/null); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP || echo "$id"
+    done
+    return 0
+}
+
+menus_open() {
+    [ -n "$(open_menus)" ]
+}
+
+menus_other_than() {
+    now=$(open_menus | tr '\n' ' ')
+    [ -n "$now" ] && [ "$now" != "$1" ]
+}
+
+# Opens "Fil" on the main window with the mouse, then presses the keys; after each Right it
+# waits for the next menu to open, so no key reaches a menu that is not up yet.
+open_menu() { # keys
+    focus "$main" || return 1
+    opened=""
+    for attempt in 1 2; do
+        xdotool mousemove --window "$main" 12 8 click 1
+        if await menus_open; then
+            opened=1
+            break
+        fi
+    done
+    [ -n "$opened" ] || { fail "the menu \"Fil\" did not open"; return 1; }
+    for key in "$@"; do
+        before=$(open_menus | tr '\n' ' ')
+        xdotool key "$key"
+        if [ "$key" = Right ]; then
+            await menus_other_than "$before" || { fail "Right opened no further menu"; return 1; }
+        fi
+    done
+}
+
 # --- the window's place round trip ------------------------------------------------------
-position_round_trip() { # label, window manager or empty
-    program_dir "place-$1" '[Window]\r\nleft=196\r\ntop=223\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\n'
+position_round_trip() { # label
+    label=$1
+    program_dir "place-$label" '[Window]\r\nleft=196\r\ntop=223\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\n'
     for run in 1 2; do
+        touch -d @0 "$prog/taksivo.Ini"
         start_meter
-        main=$(window "Taksivo v1.3")
-        settled
-        set -- "$1" $(frame "$main")
-        if [ "$2,$3" = "196,223" ]; then
-            pass "$1, start $run: frame at 196,223"
-        else
-            fail "$1, start $run: frame at $2,$3 instead of 196,223"
+        if window "Taksivo v1.3"; then
+            set -- $(frame "$win")
+            if [ "$1,$2" = "196,223" ]; then
+                pass "$label, start $run: frame at 196,223"
+            else
+                fail "$label, start $run: frame at $1,$2 instead of 196,223"
+            fi
         fi
         quit_meter
-        stored="$(ini_value left),$(ini_value top)"
-        if [ "$stored" = "196,223" ]; then
-            pass "$1, exit $run: stored 196,223"
+        if ! settings_written; then
+            fail "$label, exit $run: the settings file was not written"
+        elif stored left 196 && stored top 223; then
+            pass "$label, exit $run: stored 196,223"
         else
-            fail "$1, exit $run: stored $stored instead of 196,223"
+            fail "$label, exit $run: stored $(ini_value left),$(ini_value top) instead of 196,223"
         fi
     done
 }
@@ -206,122 +386,111 @@ position_round_trip openbox
 # --- centring and the setup pages, starting as a new user ---------------------------------
 program_dir first
 start_meter
-setup=$(window "Opsætning")
-settled
-check_centred "$setup" "setup dialog at start-up"
-focus "$setup"
+window "Opsætning" && setup=$win && check_centred "$setup" "setup dialog at start-up"
+focus "$setup" || true
 # The focus is in the provider field, its text chosen: typing names the provider.
 xdotool type --delay 30 "Telefonselskabet Nor"
-sleep 0.3
 tab=0
 previous=""
 for title in Udbyder Begivenhed Sprog Modem Start; do
     shot="$shots/setup-$tab.png"
-    import -window "$setup" "$shot"
-    pixels=$(convert "$shot" rgb:- | md5sum | cut -d' ' -f1)
-    if [ "$pixels" = "$previous" ]; then
-        fail "the page of \"$title\" looks like the page before it"
-    else
+    if settled_shot "$setup" "$shot" "$previous"; then
         pass "the page of \"$title\" differs from the one before it"
+    else
+        fail "the page of \"$title\" looks like the page before it"
     fi
-    previous=$pixels
+    previous=$shot_pixels
     # The keyboard alone: the focus is on the page's first field.
     case $title in
     Begivenhed) xdotool key space ;; # CheckBox1: period 1 on
     Modem) xdotool key Up ;;         # COM 4 to COM 3
     esac
-    sleep 0.2
     xdotool key ctrl+Tab
-    sleep 0.4
     tab=$((tab + 1))
 done
 # Round again backwards to "Sprog", then the mouse picks "English" at its place on the page.
 xdotool key ctrl+Page_Up ctrl+Page_Up ctrl+Page_Up
-sleep 0.4
-import -window "$setup" "$work/sprog.png"
-if [ "$(convert "$work/sprog.png" rgb:- | md5sum)" = "$(convert "$shots/setup-2.png" rgb:- | md5sum)" ]; then
+if settled_shot "$setup" "$work/sprog.png" "" "$(pixels "$shots/setup-2.png")"; then
     pass "Ctrl+PgUp comes back to the same \"Sprog\" page"
 else
     fail "Ctrl+PgUp did not come back to the \"Sprog\" page"
 fi
 # RadioButton2 on GroupBox6 on Panel2 on Panel1, at its centre; then "Luk".
 xdotool mousemove --window "$setup" 197 77 click 1
-sleep 0.3
 xdotool mousemove --window "$setup" 392 292 click 1
-gone "Opsætning" || fail "the setup dialog stayed open after Luk"
-if [ "$(ini_value sprog)" = 1 ]; then
+gone "Opsætning" "the setup dialog stayed open after Luk"
+await stored sprog 1 || true
+if stored sprog 1; then
     pass "a click on \"English\" and \"Luk\" stored English"
 else
     fail "\"English\" was not chosen by the click (sprog=$(ini_value sprog))"
 fi
-if [ "$(ini_value check1),$(ini_value port)" = "1,3" ]; then
+if stored check1 1 && stored port 3; then
     pass "the keys alone switched period 1 on and chose COM 3"
 else
     fail "the keys did not reach the pages (check1=$(ini_value check1), port=$(ini_value port))"
 fi
-if [ "$(tr -d '\r' <"$prog/taksivo.Ini" | sed -n 's/^boss=//p')" = "Telefonselskabet Nor" ]; then
+if stored boss "Telefonselskabet Nor"; then
     pass "the typed provider became the current one"
 else
     fail "the typed provider was not stored"
 fi
 
 # The start-up goes on with the program choice; its "OK" is the default button.
-choice=$(window "Select program")
-settled
-check_centred "$choice" "program choice"
-focus "$choice"
-xdotool key Return
-gone "Select program" || fail "Enter left the program choice open"
-main=$(window "Taksivo v1.3")
-settled
-import -window "$main" "$shots/main-english.png"
+if window "Select program"; then
+    check_centred "$win" "program choice"
+    focus "$win" && xdotool key Return
+    gone "Select program" "Enter left the program choice open"
+fi
+window "Taksivo v1.3" || true
+main=$win
+[ -z "$main" ] || import -window "$main" "$shots/main-english.png"
 # The menus by keyboard from "Fil": Konfiguration > Opsætning.
-open_menu() { # right steps from "Fil", then the keys inside
-    focus "$main"
-    xdotool mousemove --window "$main" 12 8 click 1
-    sleep 0.3
-    shift_count=$1
-    shift
-    while [ "$shift_count" -gt 0 ]; do
-        xdotool key Right
-        shift_count=$((shift_count - 1))
-    done
-    sleep 0.2
-    xdotool key "$@"
-}
 for showing in 1 2; do
-    open_menu 2 Return # the first item is chosen as the menu opens
-    setup=$(window "Configuration")
-    settled
+    open_menu Right Right Return || continue # the first item is chosen as the menu opens
+    window "Configuration" || continue
+    setup=$win
     check_centred "$setup" "setup dialog, showing $showing"
-    focus "$setup"
-    xdotool key Escape # no cancel button: stays open
-    sleep 0.3
-    xdotool search --onlyvisible --name "^Configuration\$" >/dev/null || fail "Escape closed the setup dialog"
+    focus "$setup" || continue
+    settled_shot "$setup" "$work/before-escape.png" || true
+    # Escape must leave it open: the page switch that follows shows it still takes keys.
+    xdotool key Escape ctrl+Tab
+    if settled_shot "$setup" "$work/after-escape.png" "$shot_pixels" && ! absent "Configuration"; then
+        pass "Escape left the setup dialog open, showing $showing"
+    else
+        fail "Escape closed the setup dialog, showing $showing"
+    fi
     xdotool mousemove --window "$setup" 304 292 click 1 # "Fortryd"/"Cancel"
-    gone "Configuration" || fail "the setup dialog stayed open after Cancel"
+    gone "Configuration" "the setup dialog stayed open after Cancel"
 done
 for showing in 1 2; do
-    open_menu 1 Down Down Down Right Down Return # View > Amount > Total Amount
-    totals=$(window "Total Amount")
-    settled
-    check_centred "$totals" "totals window, showing $showing"
-    focus "$totals"
-    xdotool key Return # "OK" is the default button
-    gone "Total Amount" || fail "Enter left the totals window open"
+    open_menu Right Down Down Down Right Down Return || continue # View > Amount > Total Amount
+    window "Total Amount" || continue
+    check_centred "$win" "totals window, showing $showing"
+    focus "$win" && xdotool key Return # "OK" is the default button
+    gone "Total Amount" "Enter left the totals window open"
 done
+date_name="[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]"
 for showing in 1 2; do
-    focus "$main"
-    xdotool mousemove --window "$main" 200 "$(($(xwininfo -id "$main" | awk -F: '/Height/ {print $2+0}') - 8))" click --repeat 2 --delay 80 1
-    date=$(timeout 20 sh -c 'until xdotool search --onlyvisible --name "^[0-9][0-9]-[0-9][0-9]-[0-9][0-9][0-9][0-9]\$" 2>/dev/null; do sleep 0.2; done' | head -n 1)
-    if [ -z "$date" ]; then
+    # A double click whose clicks a loaded machine sent too far apart is no double click: try
+    # again. The date window is modal, so a click too many never reaches the main window.
+    status_y=$(($(xwininfo -id "$main" | awk -F: '/Height/ {print $2+0}') - 8))
+    opened=""
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$main" 200 "$status_y" click --repeat 2 --delay 80 1
+        if await_for $((wait_limit / 3)) visible "$date_name" >/dev/null; then
+            opened=1
+            break
+        fi
+    done
+    if [ -z "$opened" ]; then
         fail "a double click on the status line did not open the date window"
         break
     fi
-    settled
-    check_centred "$date" "date window, showing $showing"
-    xdotool mousemove --window "$date" 305 217 click 1 # "Luk"/"Close"
-    sleep 0.5
+    window "$date_name" || break
+    check_centred "$win" "date window, showing $showing"
+    xdotool mousemove --window "$win" 305 217 click 1 # "Luk"/"Close"
+    gone "$date_name" "\"Luk\" left the date window open"
 done
 quit_meter
 stop_x

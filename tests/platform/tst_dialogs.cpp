@@ -1,5 +1,6 @@
 // The desktop's message boxes and file-open dialog, as the program shows them: texts that
 // carry user data are never read as markup, and the dialog offers programs of this system.
+// Windows stand centred with their frame, and a frame misread for a moment does not count.
 #include "platform/dialogs.h"
 #include "platform/filechooser.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +73,9 @@ private slots:
     void boxesShowPlainText();
     void fileDialogOffersPrograms();
     void fileDialogCancelled();
+    void usableFrame_data();
+    void usableFrame();
+    void centredWithItsFrame();
 };
 
 void TestDialogs::boxesShowPlainText_data() {
@@ -169,6 +174,37 @@ void TestDialogs::fileDialogCancelled() {
         },
         [](QFileDialog& dialog) { dialog.reject(); });
     QVERIFY(chosen.isEmpty());
+}
+
+void TestDialogs::usableFrame_data() {
+    QTest::addColumn<QMargins>("read");
+    QTest::addColumn<QMargins>("usable");
+    QTest::newRow("a title bar and borders") << QMargins(1, 20, 1, 5) << QMargins(1, 20, 1, 5);
+    QTest::newRow("no frame") << QMargins() << QMargins();
+    // Read while the desktop puts a shown-again window into a new 1x1 frame.
+    QTest::newRow("frame smaller than the window") << QMargins(0, 0, -360, -245) << QMargins();
+    QTest::newRow("one side below zero") << QMargins(1, -20, 1, 5) << QMargins();
+}
+
+void TestDialogs::usableFrame() {
+    QFETCH(QMargins, read);
+    QFETCH(QMargins, usable);
+    QCOMPARE(taksivo::usableFrame(read), usable);
+}
+
+void TestDialogs::centredWithItsFrame() {
+    QWidget window;
+    window.resize(361, 246);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QMargins frame = knownFrame(window);
+    QVERIFY(frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0);
+    centreOnScreen(window);
+    const QRect area = window.screen()->availableGeometry();
+    // The whole window, frame included, in the middle: a pixel either way for odd sizes.
+    const QRect outer = window.geometry().marginsAdded(frame);
+    QVERIFY(qAbs(outer.center().x() - area.center().x()) <= 1);
+    QVERIFY(qAbs(outer.center().y() - area.center().y()) <= 1);
 }
 
 QTEST_MAIN(TestDialogs)
