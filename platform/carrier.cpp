@@ -9,7 +9,11 @@
 #endif
 
 #include <QByteArray>
-#include <QNetworkInterface>
+#include <QFile>
+
+#ifdef Q_OS_LINUX
+#include <net/if.h>
+#endif
 
 namespace taksivo {
 
@@ -66,11 +70,39 @@ bool SystemSerialDevices::carrierDetected(const QString& path) {
 #endif
 }
 
+bool isPlainInterfaceName(const QString& name) {
+    // The system's own rule for interface names; such a name stays one entry of a directory.
+    constexpr int MaxLength = 15;
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.isEmpty() || bytes.size() > MaxLength || bytes == "." || bytes == "..")
+        return false;
+    for (const char c : bytes)
+        if (c == '/' || c == ':' || c == '\0' || QChar::isSpace(uchar(c)))
+            return false;
+    return true;
+}
+
 bool SystemNetworkInterfaces::isUp(const QString& name) {
-    const QNetworkInterface found = QNetworkInterface::interfaceFromName(name);
-    const auto flags = found.flags();
-    return found.isValid() && flags.testFlag(QNetworkInterface::IsUp) &&
-           flags.testFlag(QNetworkInterface::IsRunning);
+#ifdef Q_OS_LINUX
+    if (!isPlainInterfaceName(name))
+        return false;
+    const QString dir = QStringLiteral("/sys/class/net/") + name + QLatin1Char('/');
+    const auto read = [&dir](const char* file) {
+        QFile f(dir + QLatin1String(file));
+        return f.open(QIODevice::ReadOnly) ? f.read(64).trimmed() : QByteArray();
+    };
+    bool ok = false;
+    const uint flags = read("flags").toUInt(&ok, 0);
+    if (!ok || !(flags & IFF_UP))
+        return false;
+    // Running as the system counts it: operationally up, or a driver that does not say (the
+    // loopback, point-to-point links).
+    const QByteArray state = read("operstate");
+    return state == "up" || state == "unknown";
+#else
+    (void)name;
+    return false;
+#endif
 }
 
 } // namespace taksivo

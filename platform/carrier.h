@@ -71,7 +71,12 @@ public:
     bool carrierDetected(const QString& path) override;
 };
 
-// Asks the system about an interface; nothing is opened.
+// True when `name` can only name an interface: not empty, at most 15 bytes, no '/', ':' or
+// white space, not "." or "..".
+bool isPlainInterfaceName(const QString& name);
+
+// Asks the system about an interface (on Linux its entry under /sys/class/net; elsewhere
+// every interface reads as down). A name that is not plain is never looked up.
 class SystemNetworkInterfaces final : public NetworkInterfaces {
 public:
     bool isUp(const QString& name) override;

@@ -1,29 +1,50 @@
 #include "platform/instancelock.h"
 
-#include <QCryptographicHash>
+#include "platform/termination.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSysInfo>
+
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#endif
 
 namespace taksivo {
 
 namespace {
-const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
-constexpr int AnswerMs = 1000;
-
-// Local socket names are global to the user's session: the name stands for the file's
-// absolute path.
-QString serverName(const QString& lockPath) {
-    const QByteArray hash = QCryptographicHash::hash(
-        QFileInfo(lockPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
-    return QStringLiteral("taksivo-") + QString::fromLatin1(hash.toHex().left(32));
+#ifdef Q_OS_UNIX
+// True while process `pid` catches SIGUSR1, which ends a process that does not. Only Linux
+// tells; elsewhere nobody is asked.
+bool catchesRaiseRequests(qint64 pid) {
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray key = QByteArrayLiteral("SigCgt:");
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith(key))
+            continue;
+        bool ok = false;
+        const qulonglong caught = line.mid(key.size()).trimmed().toULongLong(&ok, 16);
+        return ok && (caught >> (SIGUSR1 - 1) & 1);
+    }
+    return false;
+#else
+    (void)pid;
+    return false;
+#endif
 }
+#endif
 } // namespace
 
 InstanceLock::InstanceLock(const QString& settingsFile)
     : m_settingsFile(settingsFile), m_lockPath(settingsFile + QStringLiteral(".lock")),
-      m_serverName(serverName(m_lockPath)), m_lock(m_lockPath) {
+      m_lock(m_lockPath) {
     // Only a lock whose process is gone is stale; a meter runs for days.
     m_lock.setStaleLockTime(0);
 }
@@ -38,43 +59,31 @@ InstanceLock::Claim InstanceLock::acquire() {
 }
 
 void InstanceLock::listen() {
-    if (!m_lock.isLocked() || m_server)
+    if (!m_lock.isLocked() || m_requests)
         return;
-    m_server = std::make_unique<QLocalServer>();
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a holder that died; the lock says it is ours now.
-    QLocalServer::removeServer(m_serverName);
-    if (!m_server->listen(m_serverName))
-        return;
-    connect(m_server.get(), &QLocalServer::newConnection, this, &InstanceLock::readRequest);
-}
-
-void InstanceLock::readRequest() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        const auto read = [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine() == RaiseRequest)
-                emit raiseRequested();
-            socket->disconnectFromServer();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, read);
-        // The request may have arrived with the connection.
-        read();
-    }
+#ifdef Q_OS_UNIX
+    m_requests = std::make_unique<SystemSignals>(std::vector<int>{SIGUSR1});
+    connect(m_requests.get(), &SystemSignals::received, this, &InstanceLock::raiseRequested);
+#endif
 }
 
 bool InstanceLock::raiseHolder() {
-    // The request is only handed over: the holder may be this very thread, busy until we return.
-    QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(AnswerMs))
+#ifdef Q_OS_UNIX
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!m_lock.getLockInfo(&pid, &host, &program))
         return false;
-    socket.write(RaiseRequest);
-    const bool sent = socket.waitForBytesWritten(AnswerMs);
-    socket.disconnectFromServer();
-    return sent;
+    // 0 and negative numbers stand for whole groups of processes; another host's number for
+    // some process here.
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
+        host != QSysInfo::machineHostName() || !catchesRaiseRequests(pid))
+        return false;
+    // The request is only handed over: the holder may be this very thread, busy until we return.
+    return ::kill(pid_t(pid), SIGUSR1) == 0;
+#else
+    return false;
+#endif
 }
 
 } // namespace taksivo

@@ -6,13 +6,14 @@
 
 #include <memory>
 
-class QLocalServer;
-
 namespace taksivo {
 
+class SystemSignals;
+
 // One running program per settings file. The lock file stands beside the settings file; a
-// lock whose process has gone is taken over. Once its window is up, the holder listens on a
-// local socket named after the file, over which a second program asks it to come to the front.
+// lock whose process has gone is taken over. Once its window is up, the holder catches SIGUSR1,
+// which a second program of the same user sends to the process the lock file names to ask it
+// to come to the front. On Windows nobody listens and the request does nothing.
 class InstanceLock : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
     // While this program holds the lock: takes requests to come to the front from now on.
     void listen();
     // Asks the program that holds the lock to come to the front; false when none listens
-    // (yet).
+    // (yet). A process that does not catch the request is never sent it: it would end it.
     bool raiseHolder();
     QString settingsFile() const { return m_settingsFile; }
     QString lockFile() const { return m_lockPath; }
@@ -39,13 +40,11 @@ signals:
     void raiseRequested();
 
 private:
-    void readRequest();
-
     QString m_settingsFile;
     QString m_lockPath;
-    QString m_serverName;
+    // Outlives the lock: once the lock file is gone, nobody sends a request any more.
+    std::unique_ptr<SystemSignals> m_requests;
     QLockFile m_lock;
-    std::unique_ptr<QLocalServer> m_server;
 };
 
 } // namespace taksivo

@@ -2,8 +2,10 @@
 
 #include <QSocketNotifier>
 
-#ifdef Q_OS_UNIX
 #include <csignal>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -12,47 +14,66 @@ namespace taksivo {
 
 #ifdef Q_OS_UNIX
 namespace {
-// Written by the signal handler, read on the user-interface thread.
-int g_pipe[2] = {-1, -1};
-const int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int SignalCount = 65;
+// One more than the pipe each caught signal is written to, so that 0 stands for none. Read by
+// the signal handler.
+volatile sig_atomic_t g_writeEnd[SignalCount] = {};
 
-extern "C" void onSignal(int) {
-    const char byte = 1;
+extern "C" void onSignal(int number) {
     // Nothing else is safe inside a signal handler; a full pipe already holds a request.
-    [[maybe_unused]] const auto written = ::write(g_pipe[1], &byte, 1);
+    const int savedErrno = errno;
+    const int fd = number > 0 && number < SignalCount ? int(g_writeEnd[number]) - 1 : -1;
+    if (fd >= 0) {
+        const unsigned char byte = static_cast<unsigned char>(number);
+        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
 }
 } // namespace
 
-TerminationRequests::TerminationRequests() {
-    if (g_pipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+SystemSignals::SystemSignals(std::vector<int> numbers) {
+    for (const int n : numbers)
+        if (n <= 0 || n >= SignalCount || g_writeEnd[n] != 0)
+            return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_pipe) != 0)
         return;
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    m_numbers = std::move(numbers);
+    m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-        char byte = 0;
-        [[maybe_unused]] const auto read = ::read(g_pipe[0], &byte, 1);
-        emit requested();
+        unsigned char byte = 0;
+        if (::read(m_pipe[0], &byte, 1) == 1)
+            emit received(byte);
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int s : Signals)
-        ::sigaction(s, &action, nullptr);
+    for (const int n : m_numbers) {
+        g_writeEnd[n] = m_pipe[1] + 1;
+        ::sigaction(n, &action, nullptr);
+    }
 }
 
-TerminationRequests::~TerminationRequests() {
+SystemSignals::~SystemSignals() {
     if (!m_notifier)
         return;
-    for (const int s : Signals)
-        ::signal(s, SIG_DFL);
+    for (const int n : m_numbers) {
+        ::signal(n, SIG_DFL);
+        g_writeEnd[n] = 0;
+    }
     delete m_notifier;
-    ::close(g_pipe[0]);
-    ::close(g_pipe[1]);
-    g_pipe[0] = g_pipe[1] = -1;
+    ::close(m_pipe[0]);
+    ::close(m_pipe[1]);
+}
+
+TerminationRequests::TerminationRequests() : m_signals({SIGTERM, SIGINT, SIGHUP}) {
+    connect(&m_signals, &SystemSignals::received, this, &TerminationRequests::requested);
 }
 #else
-TerminationRequests::TerminationRequests() = default;
-TerminationRequests::~TerminationRequests() = default;
+SystemSignals::SystemSignals(std::vector<int>) {}
+SystemSignals::~SystemSignals() = default;
+
+TerminationRequests::TerminationRequests() : m_signals(std::vector<int>()) {}
 #endif
 
 } // namespace taksivo

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <csignal>
@@ -70,6 +71,7 @@ class TestInstance : public QObject {
 private slots:
     void secondMeterQuitsWithoutWriting_data();
     void secondMeterQuitsWithoutWriting();
+    void holderNotListeningYetIsLeftAlone();
     void commandLine_data();
     void commandLine();
     void staleLockIsTakenOver();
@@ -116,6 +118,28 @@ void TestInstance::secondMeterQuitsWithoutWriting() {
              QStringLiteral("2.00"));
     QCOMPARE(saved.readString(QStringLiteral("Tele"), QStringLiteral("totalsecund"), {}),
              QStringLiteral("9"));
+}
+
+void TestInstance::holderNotListeningYetIsLeftAlone() {
+    // A second meter while the first is still starting: the request would end a process that
+    // does not take it yet, so none is sent; this process going on shows it.
+    QTemporaryDir dir;
+    const QString ini = dir.path() + QStringLiteral("/taksivo.Ini");
+    InstanceLock first(ini);
+    QCOMPARE(first.acquire(), InstanceLock::Claim::Held);
+    QSignalSpy raised(&first, &InstanceLock::raiseRequested);
+    InstanceLock second(ini);
+    QCOMPARE(second.acquire(), InstanceLock::Claim::Busy);
+    QVERIFY(!second.raiseHolder());
+
+    // Once it listens, each request arrives once.
+    first.listen();
+    QVERIFY(second.raiseHolder());
+    QTRY_COMPARE(raised.size(), 1);
+    QVERIFY(second.raiseHolder());
+    QTRY_COMPARE(raised.size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(raised.size(), 2);
 }
 
 void TestInstance::commandLine_data() {

@@ -24,6 +24,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/pkg" >"$scratch/cp
 deb=$(echo "$scratch"/pkg/taksivo_*.deb)
 [ -f "$deb" ] || fail "no package built"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
+! dpkg-deb -f "$deb" Depends | grep -q 'libqt6network6' || fail "Depends names Qt's network library"
 [ "$(dpkg-deb -f "$deb" Recommends)" = fonts-dseg ] || fail "Recommends is not fonts-dseg"
 root=$scratch/root
 dpkg -x "$deb" "$root"

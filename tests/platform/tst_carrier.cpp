@@ -46,6 +46,8 @@ private slots:
     void mappedPortReadsMappedDevice();
     void networkInterfaceFollowsUpAndDown();
     void portWithoutDeviceReadsNothing();
+    void plainInterfaceName_data();
+    void plainInterfaceName();
     void systemLayers();
 };
 
@@ -120,13 +122,42 @@ void TestCarrier::portWithoutDeviceReadsNothing() {
     QVERIFY(interfaces.asked.isEmpty());
 }
 
+void TestCarrier::plainInterfaceName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("ppp0") << QStringLiteral("ppp0") << true;
+    QTest::newRow("15 bytes") << QStringLiteral("wlp0s20f3abcdef") << true;
+    QTest::newRow("16 bytes") << QStringLiteral("wlp0s20f3abcdefg") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow(".") << QStringLiteral(".") << false;
+    QTest::newRow("..") << QStringLiteral("..") << false;
+    QTest::newRow("..x") << QStringLiteral("..x") << true;
+    QTest::newRow("path") << QStringLiteral("lo/../lo") << false;
+    QTest::newRow("leading slash") << QStringLiteral("/lo") << false;
+    QTest::newRow("alias") << QStringLiteral("eth0:1") << false;
+    QTest::newRow("space") << QStringLiteral("lo ") << false;
+    QTest::newRow("newline") << QStringLiteral("lo\n") << false;
+    QTest::newRow("NUL") << QString(QStringLiteral("lo") + QChar(0)) << false;
+}
+
+void TestCarrier::plainInterfaceName() {
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(isPlainInterfaceName(name), plain);
+}
+
 void TestCarrier::systemLayers() {
     SystemSerialDevices devices;
     QVERIFY(!devices.carrierDetected(QStringLiteral("/nonexistent/ttyS9")));
     QVERIFY(!devices.carrierDetected(QStringLiteral("/dev/null"))); // not a terminal
     SystemNetworkInterfaces interfaces;
     QVERIFY(!interfaces.isUp(QStringLiteral("nosuch0")));
+#ifdef Q_OS_LINUX
     QVERIFY(interfaces.isUp(QStringLiteral("lo")));
+    // Would read the loopback's own entry if the name reached the path as it stands.
+    QVERIFY(!interfaces.isUp(QStringLiteral("lo/../lo")));
+    QVERIFY(!interfaces.isUp(QStringLiteral("../net/lo")));
+#endif
 }
 
 QTEST_MAIN(TestCarrier)
