@@ -1,5 +1,7 @@
 #include "platform/filelayer.h"
 
+#include "platform/posixcalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,25 +75,13 @@ NativeName nativeName(const QString& path) {
     return QFile::encodeName(path);
 }
 int openNative(const NativeName& name, int flags, int mode) {
-    int fd;
-    do {
-        fd = ::open(name.constData(), flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return posix::noEintr([&] { return ::open(name.constData(), flags | O_CLOEXEC, mode); });
 }
 qint64 readNative(int fd, char* data, qint64 size) {
-    ssize_t n;
-    do {
-        n = ::read(fd, data, size_t(size));
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return posix::noEintr([&] { return ::read(fd, data, size_t(size)); });
 }
 qint64 writeNative(int fd, const char* data, qint64 size) {
-    ssize_t n;
-    do {
-        n = ::write(fd, data, size_t(size));
-    } while (n < 0 && errno == EINTR);
-    return n;
+    return posix::noEintr([&] { return ::write(fd, data, size_t(size)); });
 }
 int syncNative(int fd) {
     return ::fsync(fd);
@@ -218,11 +208,7 @@ int SystemFileLayer::replace(const QString& from, const QString& to) {
     if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
         return failure();
     // The new name is on the disk only when the directory is.
-    const int dir = openNative(nativeName(QFileInfo(to).absolutePath()), O_RDONLY, 0);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    posix::syncFolder(nativeName(QFileInfo(to).absolutePath()));
     return 0;
 #endif
 }

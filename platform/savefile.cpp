@@ -1,5 +1,7 @@
 #include "platform/savefile.h"
 
+#include "platform/posixcalls.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,15 +27,10 @@ qint64 SaveFile::readData(char*, qint64) {
 
 #if defined(Q_OS_UNIX)
 
-namespace {
+using posix::noEintr;
+using posix::syncFolder;
 
-template <class Call> auto noEintr(Call call) {
-    decltype(call()) result;
-    do
-        result = call();
-    while (result < 0 && errno == EINTR);
-    return result;
-}
+namespace {
 
 // The file a link points to, as QSaveFile finds it, so that the link itself stays.
 QString linkTarget(const QString& path) {
@@ -63,16 +60,6 @@ void keepOwnership(int fd, const struct stat& now, mode_t mode, uid_t owner, gid
     if (::fchown(fd, owner, group) != 0 && now.st_gid != group &&
         ::fchown(fd, static_cast<uid_t>(-1), group) != 0)
         return; // neither is allowed: the file stays ours
-}
-
-// Flushes the folder's entries, so that a rename in it survives a power cut. Some file
-// systems cannot sync a folder; the rename has happened either way.
-void syncFolder(const QByteArray& folder) {
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    noEintr([fd] { return ::fsync(fd); });
-    ::close(fd);
 }
 
 } // namespace
