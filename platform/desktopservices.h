@@ -4,15 +4,19 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/filechooser.h"
+#include "platform/modules.h"
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
 #include "platform/savefiledialog.h"
 #include "platform/services.h"
 
+#include <QCoreApplication>
+
 namespace taksivo {
 
 // The real platform services of the desktop, owned in one place for the program's lifetime.
+// Made once the application object exists.
 class DesktopServices {
 public:
     const Services& services() const { return m_services; }
@@ -28,8 +32,9 @@ private:
     QtPrinting m_printing;
     DesktopFileChooser m_files;
     DesktopSaveFileDialog m_saveFiles;
-    const Services m_services{m_clock, m_carrier,  m_programs, m_messages, m_modals,
-                              m_title, m_printing, m_files,    m_saveFiles};
+    FolderModules m_modules{FolderModules::forProgramIn(QCoreApplication::applicationDirPath())};
+    const Services m_services{m_clock, m_carrier,  m_programs, m_messages,  m_modals,
+                              m_title, m_printing, m_files,    m_saveFiles, m_modules};
 };
 
 } // namespace taksivo

@@ -11,6 +11,7 @@ class ProgramTitle;
 class Printing;
 class FileChooser;
 class SaveFileDialog;
+class Modules;
 
 // The platform services the windows use. main() fills it with the real ones, each test with
 // doubles. The services outlive every window.
@@ -24,6 +25,7 @@ struct Services {
     Printing& printing;
     FileChooser& files;
     SaveFileDialog& saveFiles;
+    Modules& modules;
 };
 
 } // namespace taksivo

@@ -1,12 +1,14 @@
 #include "meter/log/sessionerform.h"
 
 #include "meter/core/form1.h"
+#include "meter/log/daychart.h"
 #include "meter/log/sessionexport.h"
 #include "meter/log/sessionlog.h"
 #include "meter/log/sessionrecorder.h"
 #include "meter/log/sessiontexts.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/modules.h"
 #include "platform/savefiledialog.h"
 #include "platform/text.h"
 
@@ -18,12 +20,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QStackedBarSeries>
-#include <QtCharts/QValueAxis>
 #include <algorithm>
 
 namespace taksivo {
@@ -210,11 +206,16 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     TableView2 = table(Totals, this);
     TableView2->setMaximumHeight(4 * (TableView2->fontMetrics().height() + 6));
 
-    Chart1 = new QChart;
-    Chart1->legend()->setAlignment(Qt::AlignBottom);
-    ChartView1 = new QChartView(Chart1, this);
-    ChartView1->setRenderHint(QPainter::Antialiasing);
-    ChartView1->setMinimumHeight(240);
+    QObject* module = m_services.modules.load(dayChartModule(), m_chartMissing);
+    if (auto* maker = qobject_cast<DayChartMaker*>(module))
+        Chart1 = maker->makeDayChart(this);
+    else if (module)
+        m_chartMissing = dayChartModule() + QStringLiteral(" makes no chart");
+    if (!Chart1) {
+        Label3 = new QLabel(this);
+        Label3->setWordWrap(true);
+        Label3->setTextFormat(Qt::PlainText);
+    }
 
     Label2 = new QLabel(this);
     Label2->setWordWrap(true);
@@ -233,7 +234,10 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     layout->addWidget(Label2);
     layout->addWidget(TableView1, 3);
     layout->addWidget(TableView2);
-    layout->addWidget(ChartView1, 2);
+    if (Chart1)
+        layout->addWidget(Chart1, 2);
+    else
+        layout->addWidget(Label3);
 
     on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
@@ -263,7 +267,10 @@ void TSessionerForm::ApplyLanguage() {
     Button4->setText(t.close);
     Sessions->setLanguage(language());
     Totals->setHorizontalHeaderLabels(t.totalColumns);
-    Chart1->setTitle(t.chartTitle);
+    if (Chart1)
+        Chart1->setTitle(t.chartTitle);
+    else
+        Label3->setText(t.chartMissing.arg(m_chartMissing));
     if (m_month.month >= 1)
         Label1->setText(t.months[m_month.month - 1] + QLatin1Char(' ') +
                         QString::number(m_month.year));
@@ -312,42 +319,8 @@ void TSessionerForm::fillTotals() {
 
 void TSessionerForm::fillChart() {
     m_chart = dayAmounts(m_records, m_month);
-    Chart1->removeAllSeries();
-    for (QAbstractAxis* axis : Chart1->axes()) {
-        Chart1->removeAxis(axis);
-        delete axis;
-    }
-    auto* series = new QStackedBarSeries;
-    double highest = 0.0;
-    std::vector<double> dayTotals(std::size_t(m_chart.days), 0.0);
-    for (int p = 0; p < m_chart.providers.size(); ++p) {
-        auto* set = new QBarSet(m_chart.providers[p]);
-        for (int d = 0; d < m_chart.days; ++d) {
-            const double value = m_chart.amounts[std::size_t(p)][std::size_t(d)];
-            set->append(value);
-            dayTotals[std::size_t(d)] += value;
-            highest = std::max(highest, dayTotals[std::size_t(d)]);
-        }
-        series->append(set);
-    }
-    Chart1->addSeries(series);
-    QStringList days;
-    for (int d = 1; d <= m_chart.days; ++d)
-        days.append(QString::number(d));
-    auto* x = new QBarCategoryAxis;
-    x->append(days);
-    QFont small = x->labelsFont();
-    small.setPointSize(7); // room for 31 days
-    x->setLabelsFont(small);
-    Chart1->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto* y = new QValueAxis;
-    y->setRange(0.0, highest > 0.0 ? highest * 1.1 : 1.0);
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%.2f"));
-    Chart1->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
-    Chart1->legend()->setVisible(!m_chart.providers.isEmpty());
+    if (Chart1)
+        Chart1->setAmounts(m_chart);
 }
 
 void TSessionerForm::Button1Click() {

@@ -10,8 +10,6 @@
 
 #include <vector>
 
-class QChart;
-class QChartView;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -19,6 +17,8 @@ class QStandardItemModel;
 class QTableView;
 
 namespace taksivo {
+
+class DayChart;
 
 // The month's sessions as a table: each figure written by the meter's text rules when it is
 // shown, each column sorted by its value.
@@ -81,9 +81,9 @@ public:
     QPushButton* Button4 = nullptr;
     QTableView* TableView1 = nullptr; // sessions
     QTableView* TableView2 = nullptr; // totals per provider
-    QChartView* ChartView1 = nullptr;
-    QChart* Chart1 = nullptr;
-    QLabel* Label2 = nullptr; // a problem with the log
+    DayChart* Chart1 = nullptr;       // nullptr when its module cannot be loaded
+    QLabel* Label3 = nullptr;         // why the chart is missing, in its place
+    QLabel* Label2 = nullptr;         // a problem with the log
     SessionTable* Sessions = nullptr;
     QStandardItemModel* Totals = nullptr;
 
@@ -97,6 +97,7 @@ private:
     Month m_month;
     std::vector<SessionRecord> m_records;
     DayAmounts m_chart;
+    QString m_chartMissing; // why the chart's module cannot be loaded
 };
 
 } // namespace taksivo

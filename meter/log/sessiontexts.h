@@ -8,7 +8,7 @@ namespace taksivo {
 // The texts of the session log's menu items and window in one language.
 struct SessionTexts {
     QString menuItem, caption, previous, next, allMonths, exportButton, close, exportTitle,
-        exportFailed, chartTitle, noLog, logFailed;
+        exportFailed, chartTitle, chartMissing, noLog, logFailed;
     QStringList months;  // January first
     QStringList columns; // of the session table
     QStringList totalColumns;
@@ -28,6 +28,7 @@ inline const SessionTexts& danishSessionTexts() {
         QStringLiteral("Eksporter sessioner"),
         QStringLiteral("Sessionerne kunne ikke eksporteres: %1"),
         QStringLiteral("Beløb pr. dag"),
+        QStringLiteral("Diagrammet kan ikke vises: %1"),
         QStringLiteral("Sessionsloggen kan ikke læses: %1"),
         QStringLiteral("Sessionslog fejlede"),
         {QStringLiteral("Januar"), QStringLiteral("Februar"), QStringLiteral("Marts"),
@@ -63,6 +64,7 @@ inline const SessionTexts& englishSessionTexts() {
         QStringLiteral("Export sessions"),
         QStringLiteral("The sessions could not be exported: %1"),
         QStringLiteral("Amount per day"),
+        QStringLiteral("The chart cannot be shown: %1"),
         QStringLiteral("The session log cannot be read: %1"),
         QStringLiteral("Session log failed"),
         {QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),

@@ -138,7 +138,7 @@ program_dir() {
     prog="$work/prog.$1"
     rm -rf "$prog"
     mkdir -p "$prog"
-    for f in taksivo dansk.hjp english.hjp front.bmp; do
+    for f in taksivo libtaksivo_daychart.so dansk.hjp english.hjp front.bmp; do
         cp "$meter_dir/$f" "$prog/"
     done
     [ -z "${2:-}" ] || printf '%b' "$2" >"$prog/taksivo.Ini"
@@ -492,6 +492,24 @@ for showing in 1 2; do
     xdotool mousemove --window "$win" 305 217 click 1 # "Luk"/"Close"
     gone "$date_name" "\"Luk\" left the date window open"
 done
+# The session window's chart library is loaded when that window is first made, not before.
+charts_loaded() {
+    grep -q 'libQt6Charts' "/proc/$meter/maps" 2>/dev/null
+}
+if charts_loaded; then
+    fail "the chart library was loaded before the session window was opened"
+fi
+if open_menu Right Down Down Down Down Return && window "Sessions"; then # View > Sessions...
+    check_centred "$win" "session window"
+    settled_shot "$win" "$shots/sessions-english.png" || true
+    if charts_loaded; then
+        pass "the session window loaded its chart"
+    else
+        fail "the session window did not load its chart"
+    fi
+    focus "$win" && xdotool key Escape
+    gone "Sessions" "Escape left the session window open"
+fi
 quit_meter
 stop_x
 

@@ -1,6 +1,7 @@
 // The session log driven through the meter's windows: what a day of sessions leaves in the log,
 // in the window and in the export, and that it agrees with the providers' stored totals.
 #include "meter/core/form1.h"
+#include "meter/log/daychart.h"
 #include "meter/log/sessionerform.h"
 #include "meter/log/sessionlog.h"
 #include "meter/log/sessionrecorder.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 #include <QtCharts/QStackedBarSeries>
 
 #include <map>
@@ -43,12 +45,29 @@ const QByteArray TwoProviders =
     "[Tele]\r\nprcheck3=0\r\nstart=0.12\r\nminute=0.50\r\ncheck4=1\r\ntotal=10.00\r\nport=1\r\n"
     "[Net]\r\nprcheck3=0\r\nstart=0.25\r\nminute=0.40\r\ntotal=5.00\r\nvaluta=Euro\r\n";
 
+// The chart the session window shows, from the module that made it.
+QChart* chartOf(const TSessionerForm& w) {
+    auto* view = w.Chart1 ? w.Chart1->findChild<QChartView*>() : nullptr;
+    return view ? view->chart() : nullptr;
+}
+
 // Runs `seconds` ticks, the clock one second further before each.
 void run(TestApp& app, int seconds) {
     for (int i = 0; i < seconds; ++i) {
         app.t.clock.set(app.t.clock.now().addSecs(1));
         app.tick();
     }
+}
+
+// Starts the meter at 8:00 on Monday 13 January 1997 and meters a manual session.
+TForm1& startWithManualSession(TestApp& app, int seconds = 3) {
+    app.t.clock.set(1997, 1, 13, 8, 0);
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click();
+    run(app, seconds);
+    f.Button2Click();
+    return f;
 }
 
 QString stored(const QString& iniPath, const QString& section, const QString& key) {
@@ -105,6 +124,8 @@ private slots:
     void tableSortsByValue_data();
     void tableSortsByValue();
     void windowFollowsTheLanguage();
+    void chartModuleLoadedAtFirstOpening();
+    void windowWithoutItsChartModule();
     void monthChooserAndEmptyMonth();
     void brokenLogLeavesTheMeterAsItWas_data();
     void brokenLogLeavesTheMeterAsItWas();
@@ -373,7 +394,9 @@ void TestSessionLog::chartHoldsTheMonthsAmountsPerDay() {
         QCOMPARE(chart.amounts, (std::vector<std::vector<double>>{net, tele}));
 
         // The bars show those values: one stacked bar a day, one set per provider.
-        const QList<QAbstractSeries*> series = w.Chart1->series();
+        QChart* shown = chartOf(w);
+        QVERIFY(shown);
+        const QList<QAbstractSeries*> series = shown->series();
         QCOMPARE(series.size(), 1);
         auto* bars = qobject_cast<QStackedBarSeries*>(series[0]);
         QVERIFY(bars);
@@ -452,6 +475,8 @@ void TestSessionLog::windowFollowsTheLanguage() {
         QCOMPARE(w.Button3->text(), QStringLiteral("Export..."));
         QCOMPARE(w.Sessions->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Amount"));
         QCOMPARE(w.sessionText(0, 8), QStringLiteral("Manual"));
+        QVERIFY(chartOf(w));
+        QCOMPARE(chartOf(w)->title(), QStringLiteral("Amount per day"));
     });
     f.Sessioner->trigger();
 
@@ -465,9 +490,63 @@ void TestSessionLog::windowFollowsTheLanguage() {
         QCOMPARE(w.Label1->text(), QStringLiteral("Januar 1997"));
         QCOMPARE(w.Button3->text(), QStringLiteral("Eksporter..."));
         QCOMPARE(w.sessionText(0, 8), QStringLiteral("Manuelt"));
+        QCOMPARE(chartOf(w)->title(), QStringLiteral("Beløb pr. dag"));
     });
     f.Sessioner->trigger();
     QCOMPARE(app.t.modals.pending(), 0);
+}
+
+void TestSessionLog::chartModuleLoadedAtFirstOpening() {
+    TestApp app(TwoProviders);
+    TForm1& f = startWithManualSession(app);
+    QVERIFY(app.t.modules.asked.isEmpty());
+
+    // Made after a switch to English, it shows what it would have shown had it been made at
+    // start and followed the switch.
+    f.Language = 1;
+    f.ApplyLanguage();
+    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
+        QVERIFY(w.Chart1);
+        QVERIFY(!w.Label3);
+        QCOMPARE(chartOf(w)->title(), QStringLiteral("Amount per day"));
+        QCOMPARE(chartOf(w)->series().size(), 1);
+        auto* bars = qobject_cast<QStackedBarSeries*>(chartOf(w)->series()[0]);
+        QVERIFY(bars);
+        QCOMPARE(bars->barSets().size(), 1);
+        QCOMPARE(bars->barSets()[0]->label(), QStringLiteral("Tele"));
+        QVERIFY(bars->barSets()[0]->at(12) > 0.0); // the 13th
+    });
+    f.Sessioner->trigger();
+    app.t.modals.expect<TSessionerForm>([](TSessionerForm&) {});
+    f.Sessioner->trigger();
+    QCOMPARE(app.t.modules.asked, QStringList{dayChartModule()});
+    QCOMPARE(app.t.modals.pending(), 0);
+}
+
+void TestSessionLog::windowWithoutItsChartModule() {
+    TestApp app(TwoProviders + "[Sprog]\r\nsprog=1\r\n");
+    app.t.modules.missing = true;
+    TForm1& f = startWithManualSession(app);
+    // The rest of the window works, and says in the chart's place why the chart is missing.
+    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
+        QVERIFY(!w.Chart1);
+        QVERIFY(w.Label3);
+        QCOMPARE(w.Label3->text(),
+                 QStringLiteral("The chart cannot be shown: taksivo_daychart is missing"));
+        QCOMPARE(w.Sessions->rowCount(), 1);
+        QCOMPARE(w.Totals->rowCount(), 1);
+        QCOMPARE(w.chartData().providers, QStringList{"Tele"});
+    });
+    f.Sessioner->trigger();
+    f.Language = 0;
+    f.ApplyLanguage();
+    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
+        QCOMPARE(w.Label3->text(),
+                 QStringLiteral("Diagrammet kan ikke vises: taksivo_daychart is missing"));
+    });
+    f.Sessioner->trigger();
+    QCOMPARE(app.t.modals.pending(), 0);
+    QVERIFY(app.t.messages.boxes.empty());
 }
 
 void TestSessionLog::monthChooserAndEmptyMonth() {
@@ -508,12 +587,7 @@ void TestSessionLog::brokenLogLeavesTheMeterAsItWas_data() {
 void TestSessionLog::brokenLogLeavesTheMeterAsItWas() {
     QFETCH(QString, fault);
     const auto day = [](TestApp& app) {
-        app.t.clock.set(1997, 1, 13, 8, 0);
-        app.start();
-        TForm1& f = app.form1();
-        f.Button2Click();
-        run(app, 130);
-        f.Button2Click();
+        TForm1& f = startWithManualSession(app, 130);
         app.t.carrier.set(1, true);
         app.t.modals.expect<TInfoForm>([](TInfoForm& w) { w.Button1Click(); });
         f.Auto1Click();

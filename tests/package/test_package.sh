@@ -38,6 +38,11 @@ for f in usr/bin/taksivo usr/bin/taksivoupd usr/share/man/man1/taksivoupd.1 \
     usr/share/icons/hicolor/scalable/apps/dk.quorvel.taksivo.svg; do
     [ -f "$root/$f" ] || fail "package lacks $f"
 done
+# The chart module, where the installed program looks for it: a taksivo folder in the library
+# folder beside bin.
+find "$root/usr/lib" -path '*/taksivo/libtaksivo_daychart.so' | grep -q . ||
+    fail "package lacks the chart module"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6charts6' || fail "Depends lacks Qt Charts"
 desktop-file-validate "$root/usr/share/applications/dk.quorvel.taksivo.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/dk.quorvel.taksivo.metainfo.xml" >/dev/null
 "$root/usr/bin/taksivo" --version | grep -qx 'Taksivo 1.3' || fail "--version"
@@ -105,6 +110,20 @@ if xdotool search --onlyvisible --name '^Taksivo$' >/dev/null 2>&1; then
     fail "the help text was not found"
 fi
 press "$(window '^Hjælp$')" alt+F4
+sleep 1
+
+# The session window finds the installed chart module: Vis > Sessioner... from the menu bar.
+! grep -q libtaksivo_daychart "/proc/$first/maps" || fail "chart module loaded at start"
+xdotool windowactivate --sync "$main" 2>/dev/null || true
+xdotool mousemove --window "$main" 12 8 click 1
+sleep 1
+xdotool key Right Down Down Down Down Return
+sessions=$(timeout 30 bash -c "$(declare -f window); window '^Sessioner$'") || fail "no session window"
+sleep 1
+shot sessions
+grep -q "$root/usr/lib/.*taksivo/libtaksivo_daychart.so" "/proc/$first/maps" ||
+    fail "the installed chart module was not loaded"
+press "$sessions" Escape
 sleep 1
 
 # A second meter on the same settings file says so and ends without writing.

@@ -57,6 +57,8 @@ void ScriptedModals::showModal(QDialog& dialog) {
         dialog.close();
 }
 
+BuildModules::BuildModules() : m_built({QStringLiteral(TAKSIVO_BUILD_MODULES)}) {}
+
 TestServices::TestServices()
     : printing([this](QPrinter& printer, QWidget*) {
           if (pdfPath.isEmpty())
@@ -65,6 +67,7 @@ TestServices::TestServices()
           printer.setOutputFileName(pdfPath);
           return true;
       }),
-      services{clock, carrier, programs, messages, modals, title, printing, files, saveFiles} {}
+      services{clock, carrier,  programs, messages,  modals,
+               title, printing, files,    saveFiles, modules} {}
 
 } // namespace taksivo::test

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/filechooser.h"
+#include "platform/modules.h"
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
@@ -166,6 +167,25 @@ public:
     QStringList asked;
 };
 
+// The modules as this build made them; `missing` makes every module one that is not there.
+class BuildModules final : public Modules {
+public:
+    BuildModules();
+    QObject* load(const QString& name, QString& error) override {
+        asked.append(name);
+        if (missing) {
+            error = name + QStringLiteral(" is missing");
+            return nullptr;
+        }
+        return m_built.load(name, error);
+    }
+    bool missing = false;
+    QStringList asked;
+
+private:
+    FolderModules m_built;
+};
+
 // All doubles together; `services` hands them to the windows. Printing is the real printer
 // service with a chooser that writes PDF files, or cancels.
 struct TestServices {
@@ -180,6 +200,7 @@ struct TestServices {
     QtPrinting printing;
     FakeFileChooser files;
     ScriptedSaveFile saveFiles;
+    BuildModules modules;
     Services services;
 };
 
