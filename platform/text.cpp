@@ -285,6 +285,27 @@ std::optional<std::int32_t> strictInteger(const QString& text) {
     return inRange(s);
 }
 
+QString withoutTimeZone(const QString& format) {
+    const auto blank = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    };
+    QString kept;
+    kept.reserve(format.size());
+    for (qsizetype i = 0; i < format.size();) {
+        if (format[i] != u't') {
+            kept += format[i++];
+            continue;
+        }
+        while (!kept.isEmpty() && blank(kept.back()))
+            kept.chop(1);
+        while (i < format.size() && format[i] == u't')
+            ++i;
+        while (i < format.size() && blank(format[i]))
+            ++i;
+    }
+    return kept.trimmed();
+}
+
 TimeText::TimeText(const QLocale& locale, const QString& format)
     : m_locale(locale), m_format(format) {
     // [h|hh|H|HH] sep mm sep ss: 24-hour, since there is no AM/PM marker.

@@ -52,6 +52,10 @@ std::uint16_t counterNumber(const QString& text);
 // range, gives nothing.
 std::optional<std::int32_t> strictInteger(const QString& text);
 
+// A time format without the time zone it may name: each run of "t" is removed with the blanks
+// (ASCII white space) on both sides of it, and the rest trimmed. "HH:mm:ss t" gives "HH:mm:ss".
+QString withoutTimeZone(const QString& format);
+
 // The time of day in a time format of `locale`, exactly as QLocale::toString(time, format)
 // writes it. The usual forms, hours then two-digit minutes and seconds with one separator
 // character between them, in the digits 0 to 9, are written by hand, because the clock is

@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace taksivo {
 
@@ -23,9 +22,7 @@ constexpr int ElapsedTextLength = 20;
 
 QString TForm1::clockFormat() {
     // The user's long time format, without the time zone it may name.
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return format.trimmed();
+    return withoutTimeZone(QLocale().timeFormat(QLocale::LongFormat));
 }
 
 void TForm1::Timer1Timer() {

@@ -2,6 +2,7 @@
 #include "tests/support/exact.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cfenv>
@@ -100,6 +101,8 @@ private slots:
     void twoDigitText();
     void elapsedText_data();
     void elapsedText();
+    void withoutTimeZone_data();
+    void withoutTimeZone();
     void timeText_data();
     void timeText();
 
@@ -288,6 +291,44 @@ void TextTest::elapsedText() {
 }
 
 // ---- TimeText --------------------------------------------------------------------------
+
+void TextTest::withoutTimeZone_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("zone at the end") << "HH:mm:ss t"
+                                     << "HH:mm:ss";
+    QTest::newRow("long zone name") << "HH:mm:ss tttt"
+                                    << "HH:mm:ss";
+    QTest::newRow("zone first") << "t HH:mm:ss"
+                                << "HH:mm:ss";
+    QTest::newRow("zone between, blanks on both sides go") << "h:mm:ss t AP"
+                                                           << "h:mm:ssAP";
+    QTest::newRow("tab and blanks") << "HH.mm.ss \t t  "
+                                    << "HH.mm.ss";
+    QTest::newRow("two zones") << "t HH:mm t ss t"
+                               << "HH:mmss";
+    QTest::newRow("no zone") << "HH:mm:ss"
+                             << "HH:mm:ss";
+    QTest::newRow("no zone, blanks trimmed") << " h:mm:ss AP "
+                                             << "h:mm:ss AP";
+    QTest::newRow("only a zone") << " t "
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("a blank that is no ASCII, trimmed at the end")
+        << QStringLiteral("HH:mm:ss\u00a0t") << QStringLiteral("HH:mm:ss");
+    QTest::newRow("a blank that is no ASCII, trimmed at the start")
+        << QStringLiteral("t\u00a0HH:mm") << QStringLiteral("HH:mm");
+}
+
+// The same as removing the pattern \s*t+\s* and trimming, which the rule replaces because the
+// clock's format is made at every start.
+void TextTest::withoutTimeZone() {
+    QFETCH(QString, format);
+    QFETCH(QString, kept);
+    QCOMPARE(taksivo::withoutTimeZone(format), kept);
+    QCOMPARE(kept, format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*"))).trimmed());
+}
 
 void TextTest::timeText_data() {
     QTest::addColumn<QString>("locale");
