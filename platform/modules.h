@@ -25,7 +25,6 @@ public:
     static QStringList forProgramIn(const QString& programDir);
 
     QObject* load(const QString& name, QString& error) override;
-    const QStringList& folders() const { return m_folders; }
 
 private:
     QStringList m_folders;
