@@ -45,7 +45,10 @@ double hundredths(float amount) {
 } // namespace
 
 QString alertLevelsText(const AlertLevels& levels) {
-    return numbers(levels).join(QLatin1Char(','));
+    AlertLevels ordered = levels;
+    std::sort(ordered.begin(), ordered.end());
+    ordered.erase(std::unique(ordered.begin(), ordered.end()), ordered.end());
+    return numbers(ordered).join(QLatin1Char(','));
 }
 
 AlertLevels alertLevels(const QString& text) {

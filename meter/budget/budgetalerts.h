@@ -16,9 +16,9 @@ using AlertLevels = std::vector<int>;
 inline const AlertLevels DefaultAlertLevels = {80, 100};
 inline constexpr int HighestAlertLevel = 1000;
 
-// "80,100". Read back by alertLevels: the numbers in any order, blanks around them allowed,
-// a number given twice counts once; an empty text, or one with anything else in it, gives the
-// default levels.
+// "80,100", ascending, each once. Read back by alertLevels: the numbers in any order, blanks around
+// them allowed, a number given twice counts once; an empty text, or one with anything else in it,
+// gives the default levels.
 QString alertLevelsText(const AlertLevels& levels);
 AlertLevels alertLevels(const QString& text);
 

@@ -69,6 +69,10 @@ void TestBudgetAlerts::levelsText() {
     QCOMPARE(alertLevels(text), levels);
     QCOMPARE(alertLevelsText(levels), written);
     QCOMPARE(alertLevels(written), levels);
+    // Levels set in any order are written as they read back.
+    AlertLevels reversed(levels.rbegin(), levels.rend());
+    reversed.push_back(levels.front());
+    QCOMPARE(alertLevelsText(reversed), written);
 }
 
 void TestBudgetAlerts::reachedLevels_data() {
