@@ -1,0 +1,33 @@
+#include "meter/budget/periodusage.h"
+
+#include "meter/settings/providerprofile.h"
+#include "platform/text.h"
+
+namespace taksivo {
+
+std::vector<Month> monthsOf(const BillingPeriod& period) {
+    std::vector<Month> months;
+    if (!period.first.isValid() || !period.next.isValid())
+        return months;
+    const QDate last = period.next.addDays(-1);
+    for (Month m = Month::of(period.first); m != Month::of(last); m = m.next())
+        months.push_back(m);
+    months.push_back(Month::of(last));
+    return months;
+}
+
+PeriodUsage periodUsage(const std::vector<SessionRecord>& records, const QString& provider,
+                        const BillingPeriod& period) {
+    double amount = 0.0;
+    PeriodUsage usage;
+    for (const SessionRecord& r : records) {
+        if (!sameSectionName(r.provider, provider) || !period.contains(r.start.date()))
+            continue;
+        amount += double(r.amount);
+        usage.seconds += r.seconds;
+    }
+    usage.amount = toSingle(amount);
+    return usage;
+}
+
+} // namespace taksivo
