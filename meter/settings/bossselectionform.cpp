@@ -62,15 +62,11 @@ TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, Q
 }
 
 void TBossSelectionForm::FormActivate() {
-    IniFile& file = m_forms.Form1->settingsFile();
     ListBox1->clear();
-    // The list ends at the first number without an entry.
-    for (int n = 1;; ++n) {
-        const QString name = file.readString(QStringLiteral("AlleBoss"), QString::number(n), {});
-        if (name.isEmpty())
-            break;
-        ListBox1->addItem(name);
-    }
+    // The list ends at the first number without an entry. Read and added in one go: a long
+    // list, entry by entry, costs a file check and a layout per entry.
+    ListBox1->addItems(
+        m_forms.Form1->settingsFile().readNumberedValues(QStringLiteral("AlleBoss")));
     ListBox1->setCurrentRow(0);
 }
 
