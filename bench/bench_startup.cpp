@@ -5,7 +5,9 @@
 //   - the whole process, start-up and exit;
 //   - exit alone: from the close request (fold, save, release, tear-down) to the process's end.
 // Measured with settings files of 1, 1,000 and 10,000 providers, each with its whole profile,
-// as the meter leaves them: the provider list is read and shown at every start.
+// as the meter leaves them: the provider list is read and shown at every start. A file that
+// lists 10,000 providers but holds only the current one's profile parts the list's cost from
+// the file's size.
 // Runs on Qt's offscreen platform, and also on the X server in DISPLAY when one is given.
 //   bench_startup [runs]
 #include "bench/childreport.h"
@@ -119,7 +121,7 @@ Figures medians(const std::vector<Run>& runs) {
 }
 
 void measure(const std::string& platform, const std::string& here, const std::string& dir,
-             int providers, int runs) {
+             const std::string& file, int runs) {
     const std::vector<std::string> minimal{here + "startup_minimal"};
     const std::vector<std::string> meter{here + "startup_meter", dir};
     for (int i = 0; i < 2; ++i) { // warm the file cache
@@ -133,8 +135,8 @@ void measure(const std::string& platform, const std::string& here, const std::st
     }
     const Figures b = medians(base);
     const Figures o = medians(ours);
-    std::printf("start-up with %d provider%s, median of %d runs, platform %s\n", providers,
-                providers == 1 ? "" : "s", runs, platform.c_str());
+    std::printf("start-up with %s, median of %d runs, platform %s\n", file.c_str(), runs,
+                platform.c_str());
     std::printf("                                  minimal Qt window      taksivo    ratio\n");
     std::printf("  to the end of the start-up      %10.1f ms      %7.1f ms    %5.2f\n",
                 b.started * 1e3, o.started * 1e3, o.started / b.started);
@@ -147,9 +149,9 @@ void measure(const std::string& platform, const std::string& here, const std::st
 }
 
 // A settings file as the meter leaves it after `providers` were added: the list, and each
-// provider's whole profile. A provider is named and the program selection is off, so no
-// window waits for a person.
-QByteArray settingsFile(int providers) {
+// provider's whole profile, or only the current one's. A provider is named and the program
+// selection is off, so no window waits for a person.
+QByteArray settingsFile(int providers, bool everyProfile) {
     static const char* const profile[][2] = {
         {"start", "0.12"},
         {"total", "123.45"},
@@ -205,6 +207,8 @@ QByteArray settingsFile(int providers) {
     for (int n = 1; n <= providers; ++n)
         bytes += QByteArray::number(n) + "=" + name(n) + "\r\n";
     for (int n = 1; n <= providers; ++n) {
+        if (!everyProfile && n != providers / 2 + 1)
+            continue;
         bytes += "[" + name(n) + "]\r\n";
         for (const auto& [key, value] : profile)
             bytes += QByteArray(key) + "=" + value + "\r\n";
@@ -220,19 +224,26 @@ int main(int argc, char* argv[]) {
     const std::string here =
         QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
 
-    for (const int providers : {1, 1000, 10000}) {
+    struct File {
+        int providers;
+        bool everyProfile;
+        const char* name;
+    };
+    for (const File& file : {File{1, true, "1 provider"}, File{1000, true, "1000 providers"},
+                             File{10000, true, "10000 providers"},
+                             File{10000, false, "10000 providers listed, one profile"}}) {
         QTemporaryDir dir;
         QFile ini(dir.path() + QStringLiteral("/taksivo.Ini"));
         if (!ini.open(QIODevice::WriteOnly))
             return 1;
-        ini.write(settingsFile(providers));
+        ini.write(settingsFile(file.providers, file.everyProfile));
         ini.close();
         const std::string program = QFile::encodeName(dir.path()).toStdString();
 
-        measure("offscreen", here, program, providers, runs);
+        measure("offscreen", here, program, file.name, runs);
         if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
             std::printf("\n");
-            measure("xcb", here, program, providers, runs);
+            measure("xcb", here, program, file.name, runs);
         }
         std::printf("\n");
     }
