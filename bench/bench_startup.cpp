@@ -236,14 +236,17 @@ int main(int argc, char* argv[]) {
         QFile ini(dir.path() + QStringLiteral("/taksivo.Ini"));
         if (!ini.open(QIODevice::WriteOnly))
             return 1;
-        ini.write(settingsFile(file.providers, file.everyProfile));
+        const QByteArray bytes = settingsFile(file.providers, file.everyProfile);
+        ini.write(bytes);
         ini.close();
         const std::string program = QFile::encodeName(dir.path()).toStdString();
+        const std::string name =
+            std::string(file.name) + " (" + std::to_string((bytes.size() + 1023) / 1024) + " KiB)";
 
-        measure("offscreen", here, program, file.name, runs);
+        measure("offscreen", here, program, name, runs);
         if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
             std::printf("\n");
-            measure("xcb", here, program, file.name, runs);
+            measure("xcb", here, program, name, runs);
         }
         std::printf("\n");
     }
