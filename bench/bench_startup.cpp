@@ -4,6 +4,10 @@
 //     Start), and the peak memory at that moment;
 //   - the whole process, start-up and exit;
 //   - exit alone: from the close request (fold, save, release, tear-down) to the process's end.
+// Measured with settings files of 1, 1,000 and 10,000 providers, each with its whole profile,
+// as the meter leaves them: the provider list is read and shown at every start. A file that
+// lists 10,000 providers but holds only the current one's profile parts the list's cost from
+// the file's size.
 // Runs on Qt's offscreen platform, and also on the X server in DISPLAY when one is given.
 //   bench_startup [runs]
 #include "bench/childreport.h"
@@ -117,7 +121,7 @@ Figures medians(const std::vector<Run>& runs) {
 }
 
 void measure(const std::string& platform, const std::string& here, const std::string& dir,
-             int runs) {
+             const std::string& file, int runs) {
     const std::vector<std::string> minimal{here + "startup_minimal"};
     const std::vector<std::string> meter{here + "startup_meter", dir};
     for (int i = 0; i < 2; ++i) { // warm the file cache
@@ -131,7 +135,8 @@ void measure(const std::string& platform, const std::string& here, const std::st
     }
     const Figures b = medians(base);
     const Figures o = medians(ours);
-    std::printf("start-up, median of %d runs, platform %s\n", runs, platform.c_str());
+    std::printf("start-up with %s, median of %d runs, platform %s\n", file.c_str(), runs,
+                platform.c_str());
     std::printf("                                  minimal Qt window      taksivo    ratio\n");
     std::printf("  to the end of the start-up      %10.1f ms      %7.1f ms    %5.2f\n",
                 b.started * 1e3, o.started * 1e3, o.started / b.started);
@@ -143,6 +148,74 @@ void measure(const std::string& platform, const std::string& here, const std::st
                 b.exit * 1e3, o.exit * 1e3, o.exit / b.exit);
 }
 
+// A settings file as the meter leaves it after `providers` were added: the list, and each
+// provider's whole profile, or only the current one's. A provider is named and the program
+// selection is off, so no window waits for a person.
+QByteArray settingsFile(int providers, bool everyProfile) {
+    static const char* const profile[][2] = {
+        {"start", "0.12"},
+        {"total", "123.45"},
+        {"minute", "0.47"},
+        {"totalhour", "12"},
+        {"totalminute", "34"},
+        {"totalsecund", "56"},
+        {"valuta", "Kroner"},
+        {"delay", "0"},
+        {"day1", "1"},
+        {"fromT1", "24"},
+        {"fromM1", "1"},
+        {"toT1", "23"},
+        {"toM1", "59"},
+        {"extra1", "0.24"},
+        {"day2", "1"},
+        {"fromT2", "24"},
+        {"fromM2", "0"},
+        {"toT2", "24"},
+        {"toM2", "0"},
+        {"extra2", "0.00"},
+        {"fromT3", "19"},
+        {"fromM3", "30"},
+        {"toT3", "7"},
+        {"toM3", "30"},
+        {"extra3", "0.32"},
+        {"check1", "0"},
+        {"check2", "0"},
+        {"check3", "0"},
+        {"check4", "0"},
+        {"besked", "20"},
+        {"radio1", "0"},
+        {"port", "4"},
+        {"radio3", "0"},
+        {"radio7", "0"},
+        {"selectboss", "0"},
+        {"prcheck", "0"},
+        {"prcheck1", "0"},
+        {"prcheck2", "0"},
+        {"prcheck3", "0"},
+        {"program", "/bin/true"},
+        {"program1", "/bin/true"},
+        {"program2", "/bin/true"},
+        {"navn1", "Post"},
+        {"navn2", "Net"},
+        {"navn3", "Nyheder"},
+        {"startbutton", "1"},
+    };
+    const auto name = [](int n) { return "Udbyder " + QByteArray::number(n); };
+    QByteArray bytes =
+        "[Window]\r\nleft=196\r\ntop=223\r\n[Boss]\r\nboss=" + name(providers / 2 + 1) +
+        "\r\nalle=" + QByteArray::number(providers) + "\r\n[AlleBoss]\r\n";
+    for (int n = 1; n <= providers; ++n)
+        bytes += QByteArray::number(n) + "=" + name(n) + "\r\n";
+    for (int n = 1; n <= providers; ++n) {
+        if (!everyProfile && n != providers / 2 + 1)
+            continue;
+        bytes += "[" + name(n) + "]\r\n";
+        for (const auto& [key, value] : profile)
+            bytes += QByteArray(key) + "=" + value + "\r\n";
+    }
+    return bytes + "[Sprog]\r\nsprog=0\r\n";
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -151,19 +224,31 @@ int main(int argc, char* argv[]) {
     const std::string here =
         QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString();
 
-    // A provider is named and the program selection is off, so no window waits for a person.
-    QTemporaryDir dir;
-    QFile ini(dir.path() + QStringLiteral("/taksivo.Ini"));
-    if (!ini.open(QIODevice::WriteOnly))
-        return 1;
-    ini.write("[Boss]\r\nboss=Tele\r\nalle=1\r\n[AlleBoss]\r\n1=Tele\r\n[Tele]\r\nprcheck3=0\r\n");
-    ini.close();
-    const std::string program = QFile::encodeName(dir.path()).toStdString();
+    struct File {
+        int providers;
+        bool everyProfile;
+        const char* name;
+    };
+    for (const File& file : {File{1, true, "1 provider"}, File{1000, true, "1000 providers"},
+                             File{10000, true, "10000 providers"},
+                             File{10000, false, "10000 providers listed, one profile"}}) {
+        QTemporaryDir dir;
+        QFile ini(dir.path() + QStringLiteral("/taksivo.Ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray bytes = settingsFile(file.providers, file.everyProfile);
+        ini.write(bytes);
+        ini.close();
+        const std::string program = QFile::encodeName(dir.path()).toStdString();
+        const std::string name =
+            std::string(file.name) + " (" + std::to_string((bytes.size() + 1023) / 1024) + " KiB)";
 
-    measure("offscreen", here, program, runs);
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+        measure("offscreen", here, program, name, runs);
+        if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::printf("\n");
+            measure("xcb", here, program, name, runs);
+        }
         std::printf("\n");
-        measure("xcb", here, program, runs);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "meter/core/form1.h"
 #include "meter/meterapp.h"
 #include "platform/desktopservices.h"
+#include "platform/windowsystem.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,10 +18,15 @@ int main(int argc, char* argv[]) {
     const int meterSeconds = argc > 2 ? std::atoi(argv[2]) : 0;
     taksivo::setUpApplication();
     taksivo::DesktopServices desktop;
-    taksivo::MeterApp meter(desktop.services(),
-                            QString::fromLocal8Bit(argv[1]) + QStringLiteral("/taksivo"));
-    desktop.title().attach(&meter.form1());
-    meter.form1().show();
+    // In the program's order: the main window is shown as soon as it is built.
+    taksivo::MeterApp meter(
+        desktop.services(),
+        taksivo::fileLocations(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/taksivo")),
+        [&](taksivo::TForm1& form1) {
+            desktop.title().attach(&form1);
+            form1.show();
+            taksivo::flushWindowSystem();
+        });
 
     const auto close = [&] {
         taksivo::bench::reportClosing();

@@ -7,6 +7,7 @@
 #include "platform/desktopservices.h"
 #include "platform/instancelock.h"
 #include "platform/termination.h"
+#include "platform/windowsystem.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -45,7 +46,16 @@ int main(int argc, char* argv[]) {
     if (!taksivo::claimSettingsFile(lock, desktop.services().messages))
         return 1;
 
-    taksivo::MeterApp meter(desktop.services(), locations);
+    // The main window is shown as soon as it is built, with the program title, and comes up
+    // while the other windows are built. Its start-up sequence waits for the message loop.
+    const auto showMainWindow = [&](taksivo::TForm1& form1) {
+        if (endRequested)
+            return;
+        desktop.title().attach(&form1);
+        form1.show();
+        taksivo::flushWindowSystem();
+    };
+    taksivo::MeterApp meter(desktop.services(), locations, showMainWindow);
     // A request that came while the windows were built (the splash paints at once) finds
     // nothing loaded yet, so nothing to save.
     if (endRequested)
@@ -56,6 +66,5 @@ int main(int argc, char* argv[]) {
     desktop.title().attach(&form1, &trayMenu);
     taksivo::comeForwardOnRequest(lock, form1);
 
-    form1.show();
     return QApplication::exec();
 }

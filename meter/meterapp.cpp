@@ -40,7 +40,8 @@ Window* create(std::unique_ptr<Window>& slot, Forms& forms, const Services& serv
 MeterApp::MeterApp(const Services& services, const QString& programPath)
     : MeterApp(services, fileLocations(programPath)) {}
 
-MeterApp::MeterApp(const Services& services, const FileLocations& locations) {
+MeterApp::MeterApp(const Services& services, const FileLocations& locations,
+                   const MainWindowBuilt& mainWindowBuilt) {
     // The splash comes first, before anything else is built, and paints at once.
     auto* splash = new TSplashForm;
     splash->setAttribute(Qt::WA_DeleteOnClose);
@@ -52,6 +53,8 @@ MeterApp::MeterApp(const Services& services, const FileLocations& locations) {
 
     m_form1 = std::make_unique<TForm1>(m_forms, services, locations);
     m_forms.Form1 = m_form1.get();
+    if (mainWindowBuilt)
+        mainWindowBuilt(*m_form1);
     m_forms.KronerIaltForm = create(m_kronerIaltForm, m_forms, services);
     m_forms.KronerIaltForm1 = create(m_kronerIaltForm1, m_forms, services);
     m_forms.BeregningForm = create(m_beregningForm, m_forms, services);

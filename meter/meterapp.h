@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace taksivo {
@@ -20,9 +21,15 @@ void setUpApplication();
 // until the program ends.
 class MeterApp {
 public:
+    // Runs once the main window is built, before the other windows are: the program shows the
+    // main window there, so that the desktop maps it while the rest are built. Nothing reaches
+    // a window before the message loop runs, and by then every window exists.
+    using MainWindowBuilt = std::function<void(TForm1&)>;
+
     // The files are looked for as fileLocations() finds them for `programPath`.
     MeterApp(const Services& services, const QString& programPath);
-    MeterApp(const Services& services, const FileLocations& locations);
+    MeterApp(const Services& services, const FileLocations& locations,
+             const MainWindowBuilt& mainWindowBuilt = {});
     ~MeterApp();
     MeterApp(const MeterApp&) = delete;
     MeterApp& operator=(const MeterApp&) = delete;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -453,6 +454,96 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
         return def;
     return valueOf(s.lines[*line]);
 }
+
+// ---- Batch read ----
+namespace {
+
+// Where the keys "1", "2", ... of a section not yet split into lines first stand, found in its
+// bytes: parseSection would make a string and a hash entry of every line of a long list. The
+// lines end as parseSection ends them, the first is the header, and only a key of plain digits
+// without a leading zero can equal a number's text, since those need no folding.
+std::vector<Line> numberedLines(const Section& section, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    const qsizetype end = section.end;
+    // A key beyond the number of lines cannot be reached from 1 without a gap.
+    const auto lineCount =
+        static_cast<std::size_t>(std::count_if(data + section.begin, data + end,
+                                               [](char c) { return c == '\n' || c == '\r'; }) +
+                                 1);
+    std::vector<std::pair<qsizetype, qsizetype>> where; // n - 1 -> the line's bytes
+    qsizetype pos = section.begin;
+    bool header = true;
+    while (pos < end) {
+        qsizetype lineEnd = pos;
+        while (lineEnd < end && data[lineEnd] != '\r' && data[lineEnd] != '\n')
+            ++lineEnd;
+        if (!header) {
+            qsizetype at = pos;
+            while (at < lineEnd && isBlank(data[at]))
+                ++at;
+            const qsizetype digits = at;
+            std::size_t n = 0;
+            while (at < lineEnd && at - digits < 10 && data[at] >= '0' && data[at] <= '9')
+                n = n * 10 + std::size_t(data[at++] - '0');
+            while (at < lineEnd && isBlank(data[at]))
+                ++at;
+            if (at > digits && data[digits] != '0' && at < lineEnd && data[at] == '=' &&
+                n <= lineCount) {
+                if (where.size() < n)
+                    where.resize(n, {-1, -1});
+                if (where[n - 1].first < 0)
+                    where[n - 1] = {pos, lineEnd};
+            }
+        }
+        header = false;
+        pos = (lineEnd + 1 < end && data[lineEnd] == '\r' && data[lineEnd + 1] == '\n')
+                  ? lineEnd + 2
+                  : lineEnd + 1;
+    }
+    std::vector<Line> lines;
+    for (const auto& [begin, lineEnd] : where) {
+        if (begin < 0)
+            break;
+        Line line{decode(data + begin, lineEnd - begin), -1};
+        line.eq = line.text.indexOf(u'=');
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace
+
+// One refresh for the whole list: a long list read key by key costs a stat per entry.
+QStringList IniFile::readNumberedValues(const QString& section) {
+    refresh();
+    QStringList values;
+    Image& image = *m_image;
+    const auto found = image.index.constFind(foldName(section));
+    if (found == image.index.constEnd())
+        return values;
+    Section& s = image.sections[*found];
+    const auto take = [&values](const Line& line) {
+        QString value = valueOf(line);
+        if (value.isEmpty())
+            return false;
+        values.append(std::move(value));
+        return true;
+    };
+    if (!s.parsed) {
+        for (const Line& line : numberedLines(s, image.bytes))
+            if (!take(line))
+                break;
+        return values;
+    }
+    for (int n = 1;; ++n) {
+        // Digits need no trimming or case folding to match as readString matches them.
+        const auto line = s.keys.constFind(QString::number(n));
+        if (line == s.keys.constEnd() || !take(s.lines[*line]))
+            break;
+    }
+    return values;
+}
+// ---- End of batch read ----
 
 std::int32_t IniFile::readInteger(const QString& section, const QString& key, std::int32_t def) {
     return strictInteger(readString(section, key, QString())).value_or(def);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,11 @@ public:
     std::int32_t readInteger(const QString& section, const QString& key, std::int32_t def);
     // As readInteger; any value but 0 means yes.
     bool readBool(const QString& section, const QString& key, bool def);
+
+    // A batch read: the values of the keys "1", "2", ... of a section, up to the first key
+    // that is missing or empty, as that many readString calls would give them, with one
+    // check of the file for them all.
+    QStringList readNumberedValues(const QString& section);
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, std::int32_t value);

@@ -13,15 +13,14 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 
 namespace taksivo {
 
 namespace {
 // Whether an entry of the provider list names the same settings section as `name`.
-bool listedSection(const QListWidget& list, const QString& name) {
-    for (int i = 0; i < list.count(); ++i)
-        if (sameSectionName(list.item(i)->text(), name))
+bool listedSection(const TBossSelectionForm& list, const QString& name) {
+    for (const QString& entry : list.entries())
+        if (sameSectionName(entry, name))
             return true;
     return false;
 }
@@ -35,8 +34,7 @@ void TBeregningForm::Edit1Change() {
     // so that "Luk" never stores another provider's values in its section. Any other name
     // starts as a copy of the provider that was current at the last save.
     if (isStorableProviderName(typed) &&
-        (listedSection(*m_forms.BossSelectionForm->ListBox1, typed) ||
-         main.settingsFile().hasSection(typed)))
+        (listedSection(*m_forms.BossSelectionForm, typed) || main.settingsFile().hasSection(typed)))
         main.ProviderName = typed;
     else
         main.ProviderName = storedProviderName(main.settingsFile());
@@ -58,7 +56,7 @@ void TBeregningForm::MarkKnownProvider() {
     // The list holds names as they were taken over, cut to their length, and a name in
     // another letter case names the same section.
     const QString name = Edit1->text().left(NameLength);
-    ProviderKnown = listedSection(*m_forms.BossSelectionForm->ListBox1, name);
+    ProviderKnown = listedSection(*m_forms.BossSelectionForm, name);
 }
 
 QString TBeregningForm::unusableNameMessage(const QString& name) const {

@@ -8,7 +8,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -26,17 +27,17 @@ public:
     }
 };
 
-// A list that reports a selection made with the keyboard; mouse clicks come by itemClicked.
-class ProviderList final : public QListWidget {
+// A list that reports a selection made with the keyboard; mouse clicks come by clicked.
+class ProviderList final : public QListView {
 public:
-    using QListWidget::QListWidget;
+    using QListView::QListView;
     std::function<void()> selectedByKey;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        const int before = currentRow();
-        QListWidget::keyPressEvent(event);
-        if (currentRow() != before && selectedByKey)
+        const QModelIndex before = currentIndex();
+        QListView::keyPressEvent(event);
+        if (currentIndex() != before && selectedByKey)
             selectedByKey();
     }
 };
@@ -55,31 +56,34 @@ TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, Q
     list->setGeometry(0, 0, 130, 118);
     list->setItemDelegate(new RowDelegate(list));
     list->setUniformItemSizes(true);
+    // Entries are picked, never edited in place.
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1Items = new QStringListModel(list);
+    list->setModel(ListBox1Items);
     ListBox1 = list;
 
     list->selectedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
-    on(list, &QListWidget::itemClicked, [this] { ListBox1Click(); });
+    on(list, &QListView::clicked, [this] { ListBox1Click(); });
 }
 
 void TBossSelectionForm::FormActivate() {
-    IniFile& file = m_forms.Form1->settingsFile();
-    ListBox1->clear();
-    // The list ends at the first number without an entry.
-    for (int n = 1;; ++n) {
-        const QString name = file.readString(QStringLiteral("AlleBoss"), QString::number(n), {});
-        if (name.isEmpty())
-            break;
-        ListBox1->addItem(name);
-    }
-    ListBox1->setCurrentRow(0);
+    // The list ends at the first number without an entry. Read and shown in one go: a long
+    // list, entry by entry, costs a file check and an item per entry.
+    ListBox1Items->setStringList(
+        m_forms.Form1->settingsFile().readNumberedValues(QStringLiteral("AlleBoss")));
+    ListBox1->setCurrentIndex(ListBox1Items->index(0));
 }
 
 void TBossSelectionForm::ListBox1Click() {
-    const QListWidgetItem* item = ListBox1->currentItem();
-    if (!item)
+    const QModelIndex picked = ListBox1->currentIndex();
+    if (!picked.isValid())
         return;
-    m_forms.BeregningForm->Edit1->setText(item->text());
+    m_forms.BeregningForm->Edit1->setText(picked.data().toString());
     close();
+}
+
+QStringList TBossSelectionForm::entries() const {
+    return ListBox1Items->stringList();
 }
 
 } // namespace taksivo

@@ -4,7 +4,8 @@
 #include "platform/services.h"
 #include "platform/widgets/formdialog.h"
 
-class QListWidget;
+class QListView;
+class QStringListModel;
 
 namespace taksivo {
 
@@ -20,7 +21,13 @@ public:
     // The user picked an entry, by mouse or keyboard.
     void ListBox1Click();
 
-    QListWidget* ListBox1 = nullptr;
+    // The entries, in order.
+    QStringList entries() const;
+
+    // The list box shows ListBox1Items, a list of texts filled in one go: a list of thousands
+    // of providers is read at every start.
+    QListView* ListBox1 = nullptr;
+    QStringListModel* ListBox1Items = nullptr;
 
 private:
     Forms& m_forms;

@@ -18,9 +18,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTabBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -1094,7 +1095,7 @@ void TestBeregningForm::closeAddsNewProvider() {
     QCOMPARE(ini.readString("Tele", "minute", {}), QStringLiteral("0.47"));
     QCOMPARE(ini.readString("Tele", "navn3", {}), QStringLiteral("MS-News"));
     QCOMPARE(app.form1().ProviderName, QStringLiteral("Tele"));
-    QCOMPARE(app.forms().BossSelectionForm->ListBox1->count(), 1);
+    QCOMPARE(app.forms().BossSelectionForm->entries().size(), 1);
     QVERIFY(app.t.title.history.contains(QStringLiteral("Taksivo - Man")));
 
     // The provider is known now: another "Luk" does not add it again.
@@ -1105,7 +1106,7 @@ void TestBeregningForm::closeAddsNewProvider() {
     QCOMPARE(ini.readString("Tele", "start", {}), QStringLiteral("0.20"));
     QCOMPARE(ini.readInteger("Boss", "alle", 0), 1);
     QCOMPARE(ini.readString("AlleBoss", "2", {}), QString());
-    QCOMPARE(app.forms().BossSelectionForm->ListBox1->count(), 1);
+    QCOMPARE(app.forms().BossSelectionForm->entries().size(), 1);
 }
 
 void TestBeregningForm::closeTakesTheFields() {
@@ -1154,8 +1155,10 @@ void TestBeregningForm::cancelKeepsLanguage() {
 
     // The provider change runs "Luk" without the dialog: the language stays.
     s.RadioButton2->setChecked(true);
-    t.app.t.modals.expect<TBossSelectionForm>(
-        [](TBossSelectionForm& b) { b.ListBox1->setCurrentRow(1), b.ListBox1Click(); });
+    t.app.t.modals.expect<TBossSelectionForm>([](TBossSelectionForm& b) {
+        b.ListBox1->setCurrentIndex(b.ListBox1Items->index(1));
+        b.ListBox1Click();
+    });
     t.f.Skiftudbyder1Click();
     QCOMPARE(t.f.ProviderName, QStringLiteral("Net"));
     QCOMPARE(t.f.Language, 0);

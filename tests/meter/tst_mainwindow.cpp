@@ -1,6 +1,7 @@
 // The main window as the user sees it: its two layouts, its menus, the price-limit notice,
 // and a whole session driven through the real window.
 #include "meter/core/tidbrugtform.h"
+#include "meter/meterapp.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/datoform.h"
 #include "meter/ui/infoform.h"
@@ -8,7 +9,9 @@
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "platform/windowsystem.h"
 #include "tests/support/exact.h"
+#include "tests/support/files.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
@@ -22,6 +25,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -131,6 +135,7 @@ private slots:
     void tickRepaintsOnlyChangedPanels_data();
     void tickRepaintsOnlyChangedPanels();
     void endToEndManualSession();
+    void mainWindowShownWhileTheOthersAreBuilt();
 
     void menusHoldEveryItem_data();
     void menusHoldEveryItem();
@@ -598,6 +603,73 @@ void TestMainWindow::endToEndManualSession() {
     QTest::mouseClick(f.Button2, Qt::LeftButton);
     QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (0.16)"));
     QCOMPARE(f.Button2->text(), QStringLiteral("Start"));
+}
+
+// The program shows its main window as soon as it is built, and builds the other windows
+// after that, before the message loop runs. No one can tell: the splash and the program title
+// came first as before, the settings file holds what it held, the start-up sequence still
+// runs from the loop once every window exists, and a click that reaches the window at once
+// waits for it, as a click at the first moment did before.
+void TestMainWindow::mainWindowShownWhileTheOthersAreBuilt() {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("taksivo"));
+    const QByteArray ini = tele("start=0.12\r\nminute=0.60\r\n");
+    QVERIFY(writeFile(program + QStringLiteral(".Ini"), ini));
+    const auto stored = [&] {
+        QFile file(program + QStringLiteral(".Ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto windows = [] {
+        QStringList built;
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            const QString name = QString::fromLatin1(w->metaObject()->className());
+            if (name.startsWith(QStringLiteral("taksivo::T")))
+                built << name.mid(9) + (w->isVisible() ? QStringLiteral(" shown") : QString());
+        }
+        built.sort();
+        return built;
+    };
+    TestServices t;
+    t.clock.set(1997, 1, 13, 14, 5, 9);
+    QStringList atShowing;
+    QString titleAtShowing;
+    QByteArray fileAtShowing;
+    MeterApp app(t.services, fileLocations(program), [&](TForm1& f) {
+        f.show();
+        flushWindowSystem();
+        atShowing = windows();
+        titleAtShowing = t.title.title();
+        fileAtShowing = stored();
+        // As the window system delivers a click: queued until the loop runs.
+        const QPoint at = f.Button2->rect().center();
+        const QPoint global = f.Button2->mapToGlobal(at);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(f.Button2, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                                   Qt::LeftButton, Qt::NoModifier));
+    });
+    TForm1& f = app.form1();
+    QCOMPARE(atShowing, (QStringList{"TForm1 shown", "TSplashForm shown"}));
+    QCOMPARE(titleAtShowing, QStringLiteral("Taksivo"));
+    QCOMPARE(fileAtShowing, ini);
+
+    // Every window exists before anything reaches one.
+    QCOMPARE(windows(), (QStringList{"TBeregningForm", "TBossSelectionForm", "TCreditForm",
+                                     "TDatoForm", "TForm1 shown", "THelpForm", "TInfoForm",
+                                     "TKronerIaltForm", "TKronerIaltForm1", "TNavneForm", "TOmForm",
+                                     "TSplashForm shown", "TStartForm", "TTidBrugtForm"}));
+    QVERIFY(!f.started());
+    QCOMPARE(f.Button2->text(), QStringLiteral("Start"));
+    QCOMPARE(stored(), ini);
+
+    // The start-up sequence first, then the click: it starts a session on the loaded profile.
+    QTRY_VERIFY(f.started());
+    QTRY_COMPARE(f.Button2->text(), QStringLiteral("Stop"));
+    f.Timer1->stop();
+    QVERIFY(f.meter.Running);
+    QVERIFY(!windows().contains(QStringLiteral("TSplashForm shown")));
+    QCOMPARE(f.StatusBar1->panelText(4), QStringLiteral("0.12 / 0.60"));
+    QCOMPARE(f.StatusBar2->panelText(2), QStringLiteral("Udbyder: Tele"));
+    QCOMPARE(t.title.title(), QStringLiteral("Taksivo - Man"));
 }
 
 void TestMainWindow::menusHoldEveryItem_data() {

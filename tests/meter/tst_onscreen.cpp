@@ -27,12 +27,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTabBar>
 #include <QTest>
 
@@ -487,7 +489,7 @@ void TestOnScreen::changeOfProviderShowsItsFigures() {
     f.Button2Click();
     QVERIFY(f.StatusBar1->panelText(2) != QStringLiteral("0.00"));
     app.t.modals.expect<TBossSelectionForm>([](TBossSelectionForm& list) {
-        list.ListBox1->setCurrentRow(1);
+        list.ListBox1->setCurrentIndex(list.ListBox1Items->index(1));
         list.ListBox1Click();
     });
     f.Skiftudbyder1->trigger();

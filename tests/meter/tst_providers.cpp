@@ -9,9 +9,10 @@
 #include "tests/support/testapp.h"
 
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QTest>
 
 using namespace taksivo;
@@ -37,6 +38,8 @@ private slots:
     void refusalInEnglish();
     void storedLanguageOtherThanDanish_data();
     void storedLanguageOtherThanDanish();
+    void listPickedByMouseAndKeys_data();
+    void listPickedByMouseAndKeys();
 };
 
 void TestProviders::typedNames_data() {
@@ -102,10 +105,7 @@ void TestProviders::typedNames() {
     QVERIFY(!s.isVisible());
     QCOMPARE(app.t.messages.boxes.size(), std::size_t(0));
     compareFile(app.iniBytes(), file);
-    QStringList shown;
-    for (int i = 0; i < app.forms().BossSelectionForm->ListBox1->count(); ++i)
-        shown.append(app.forms().BossSelectionForm->ListBox1->item(i)->text());
-    QCOMPARE(shown, list);
+    QCOMPARE(app.forms().BossSelectionForm->entries(), list);
 }
 
 void TestProviders::unusableNamesRefused_data() {
@@ -198,6 +198,57 @@ void TestProviders::storedLanguageOtherThanDanish() {
     QCOMPARE(app.form1().Fil->title(), menu);
     QCOMPARE(app.forms().BeregningForm->windowTitle(), caption);
     QCOMPARE(app.form1().StatusBar2->panelText(0), status);
+}
+
+void TestProviders::listPickedByMouseAndKeys_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("picked");
+    QTest::newRow("click on the second row") << "click 1"
+                                             << "Net";
+    QTest::newRow("click on the third row") << "click 2" << QString::fromUtf8("Ærø");
+    QTest::newRow("down") << "Down"
+                          << "Net";
+    QTest::newRow("end") << "End" << QString::fromUtf8("Ærø");
+    // Neither picks anything: the first row is already the current one, and the entries
+    // cannot be edited in place.
+    QTest::newRow("up on the first row") << "Up"
+                                         << "";
+    QTest::newRow("F2") << "F2"
+                        << "";
+}
+
+// The list window shows the listed providers up to the first gap in rows of 13 pixels, the
+// first current, and a pick by mouse or key puts the name in the provider field and closes.
+void TestProviders::listPickedByMouseAndKeys() {
+    QFETCH(QString, action);
+    QFETCH(QString, picked);
+    TestApp app("[Boss]\r\nboss=Tele\r\nalle=5\r\n[AlleBoss]\r\n1=Tele\r\n2=Net\r\n"
+                "3=\xc6r\xf8\r\n5=After\r\n[Tele]\r\nprcheck3=0\r\n");
+    app.start();
+    TBeregningForm& s = *app.forms().BeregningForm;
+    TBossSelectionForm& b = *app.forms().BossSelectionForm;
+    s.Edit1->setText(QString());
+    b.show();
+    QCOMPARE(b.entries(), (QStringList{"Tele", "Net", QString::fromUtf8("Ærø")}));
+    QCOMPARE(b.ListBox1->currentIndex().row(), 0);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(b.ListBox1->visualRect(b.ListBox1Items->index(row)).top(), 13 * row);
+    QCOMPARE(b.ListBox1->visualRect(b.ListBox1Items->index(0)).height(), 13);
+
+    if (action.startsWith(QStringLiteral("click "))) {
+        const QRect row = b.ListBox1->visualRect(b.ListBox1Items->index(action.mid(6).toInt()));
+        QTest::mouseClick(b.ListBox1->viewport(), Qt::LeftButton, {}, row.center());
+    } else {
+        const auto key = action == "Down"  ? Qt::Key_Down
+                         : action == "End" ? Qt::Key_End
+                         : action == "Up"  ? Qt::Key_Up
+                                           : Qt::Key_F2;
+        QTest::keyClick(b.ListBox1, key);
+    }
+    QCOMPARE(s.Edit1->text(), picked);
+    QCOMPARE(b.isVisible(), picked.isEmpty());
+    QCOMPARE(b.entries().size(), 3);
+    QVERIFY(b.ListBox1->findChildren<QLineEdit*>().isEmpty());
 }
 
 QTEST_MAIN(TestProviders)

@@ -13,10 +13,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringListModel>
 #include <QTest>
 #include <QTimer>
 
@@ -56,9 +57,9 @@ struct Meter {
     }
     void pick(const QString& provider) {
         app.t.modals.expect<TBossSelectionForm>([provider](TBossSelectionForm& b) {
-            const auto items = b.ListBox1->findItems(provider, Qt::MatchExactly);
-            QVERIFY(!items.isEmpty());
-            b.ListBox1->setCurrentItem(items.front());
+            const int row = int(b.entries().indexOf(provider));
+            QVERIFY(row >= 0);
+            b.ListBox1->setCurrentIndex(b.ListBox1Items->index(row));
             b.ListBox1Click();
         });
     }
@@ -353,7 +354,7 @@ void TestSequences::priceAfterProviderSwitchInDialog() {
         Meter::typeOver(s.Edit1, QStringLiteral("Net"));
     } else {
         app.t.modals.expect<TBossSelectionForm>([](TBossSelectionForm& b) {
-            b.ListBox1->setCurrentRow(1);
+            b.ListBox1->setCurrentIndex(b.ListBox1Items->index(1));
             b.ListBox1Click();
         });
         QTest::mouseClick(s.BitBtn1, Qt::LeftButton);

@@ -22,9 +22,10 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,8 +218,10 @@ void TestSessionLog::dayOfSessions() {
 
     // The provider changes; its first session runs across midnight.
     at(13, 21, 0);
-    app.t.modals.expect<TBossSelectionForm>(
-        [](TBossSelectionForm& b) { b.ListBox1->setCurrentRow(1), b.ListBox1Click(); });
+    app.t.modals.expect<TBossSelectionForm>([](TBossSelectionForm& b) {
+        b.ListBox1->setCurrentIndex(b.ListBox1Items->index(1));
+        b.ListBox1Click();
+    });
     f.Skiftudbyder->trigger();
     QCOMPARE(f.ProviderName, QStringLiteral("Net"));
     at(13, 23, 50);
@@ -349,8 +352,10 @@ void TestSessionLog::stoppedAmountStaysWithItsProvider() {
         app.t.modals.expect<TBeregningForm>([](TBeregningForm& s) { s.Button4Click(); });
         f.BeregningClick();
     } else {
-        app.t.modals.expect<TBossSelectionForm>(
-            [](TBossSelectionForm& b) { b.ListBox1->setCurrentRow(1), b.ListBox1Click(); });
+        app.t.modals.expect<TBossSelectionForm>([](TBossSelectionForm& b) {
+            b.ListBox1->setCurrentIndex(b.ListBox1Items->index(1));
+            b.ListBox1Click();
+        });
         f.Skiftudbyder1Click();
         QCOMPARE(f.ProviderName, QStringLiteral("Net"));
         COMPARE_EXACT(f.meter.ProviderTotal, 5.0f);

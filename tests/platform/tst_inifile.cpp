@@ -1231,6 +1231,98 @@ private slots:
         QCOMPARE(contents(file()), QByteArray("[a]\r\nx=2\r\n"));
         QCOMPARE(theirs.readString("a", "y", "-"), QStringLiteral("-"));
     }
+
+    // --- A numbered list read at once -----------------------------------------------------
+
+    void numberedValuesAsReadOneByOne_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray list = "[Boss]\r\nboss=a\r\n[AlleBoss]\r\n";
+        QTest::newRow("plain") << list + "1=a\r\n2=b\r\n3=c\r\n" << QStringList{"a", "b", "c"};
+        QTest::newRow("a gap ends it") << list + "1=a\r\n2=b\r\n4=d\r\n" << QStringList{"a", "b"};
+        QTest::newRow("an empty entry ends it") << list + "1=a\r\n2=\r\n3=c\r\n"
+                                                << QStringList{"a"};
+        QTest::newRow("blanks only end it") << list + "1=a\r\n2= \t \r\n3=c\r\n"
+                                            << QStringList{"a"};
+        QTest::newRow("a first entry missing") << list + "2=b\r\n3=c\r\n" << QStringList{};
+        QTest::newRow("blanks around keys and values") << list + " 1 = a \r\n\t2\t=\tb b\t\r\n"
+                                                       << QStringList{"a", "b b"};
+        QTest::newRow("out of order") << list + "3=c\r\n1=a\r\n2=b\r\n"
+                                      << QStringList{"a", "b", "c"};
+        QTest::newRow("the first of two wins") << list + "1=a\r\n1=z\r\n2=b\r\n2=y\r\n"
+                                               << QStringList{"a", "b"};
+        QTest::newRow("leading zeros name other keys") << list + "01=x\r\n1=a\r\n02=y\r\n0=z\r\n"
+                                                       << QStringList{"a"};
+        QTest::newRow("only a leading zero") << list + "01=x\r\n2=b\r\n" << QStringList{};
+        QTest::newRow("not quite a number") << list + "1=a\r\n2 2=x\r\n+3=x\r\n2=b\r\n3 =c\r\n"
+                                            << QStringList{"a", "b", "c"};
+        QTest::newRow("lines that hold no key") << list + ";1=x\r\n1\r\n[1=x\r\n\r\n1=a\r\n"
+                                                << QStringList{"a"};
+        QTest::newRow("quotes and equals signs") << list + "1=\"a b\"\r\n2=k=v\r\n3=\"\"\r\n"
+                                                 << QStringList{"a b", "k=v"};
+        QTest::newRow("Windows-1252") << list + "1=\x80uro \xe6\xf8\xe5\r\n"
+                                      << QStringList{QString::fromUtf8("€uro æøå")};
+        QTest::newRow("a long entry is cut") << list + "1=" + QByteArray(1030, 'x') + "\r\n2=b\r\n"
+                                             << QStringList{QString(1023, u'x'), "b"};
+        QTest::newRow("LF") << QByteArray("[AlleBoss]\n1=a\n2=b\n") << QStringList{"a", "b"};
+        QTest::newRow("CR") << QByteArray("[AlleBoss]\r1=a\r2=b\r") << QStringList{"a", "b"};
+        QTest::newRow("mixed, no final line end")
+            << QByteArray("[AlleBoss]\r1=a\n\r\n2=b\r\n3=c") << QStringList{"a", "b", "c"};
+        QTest::newRow("section named in other letters")
+            << QByteArray("[ alleboss ]\r\n1=a\r\n") << QStringList{"a"};
+        QTest::newRow("only the first of two sections")
+            << list + "1=a\r\n[Other]\r\n2=x\r\n[ALLEBOSS]\r\n2=b\r\n"
+            << QStringList{"a"};
+        QTest::newRow("no such section") << QByteArray("[Boss]\r\n1=a\r\n") << QStringList{};
+        QTest::newRow("a number too large for any list")
+            << list + "99999999999999999999=x\r\n4294967297=y\r\n1=a\r\n"
+            << QStringList{"a"};
+        QByteArray many = list;
+        QStringList names;
+        for (int n = 1; n <= 10000; ++n) {
+            names << QStringLiteral("Udbyder %1").arg(n);
+            many += QByteArray::number(n) + "=Udbyder " + QByteArray::number(n) + "\r\n";
+        }
+        QTest::newRow("10000 entries") << many << names;
+    }
+
+    // The list is read as a readString per number would read it, until the first missing or
+    // empty entry, whether or not its section was used before, and the file stays as it was.
+    void numberedValuesAsReadOneByOne() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        put(file(), bytes);
+        IniFile one(file());
+        QStringList oneByOne;
+        for (int n = 1;; ++n) {
+            const QString value = one.readString("AlleBoss", QString::number(n), {});
+            if (value.isEmpty())
+                break;
+            oneByOne << value;
+        }
+        QCOMPARE(oneByOne, expected);
+
+        IniFile fresh(file());
+        QCOMPARE(fresh.readNumberedValues("AlleBoss"), expected);
+        QCOMPARE(one.readNumberedValues("AlleBoss"), expected); // its section already read
+        QCOMPARE(contents(file()), bytes);
+    }
+
+    void numberedValuesSeeTheFileAsItIsNow() {
+        put(file(), "[AlleBoss]\r\n1=a\r\n");
+        IniFile ini(file());
+        QCOMPARE(ini.readNumberedValues("AlleBoss"), QStringList{"a"});
+        put(file(), "[AlleBoss]\r\n1=a\r\n2=b\r\n");
+        QCOMPARE(ini.readNumberedValues("AlleBoss"), (QStringList{"a", "b"}));
+        ini.writeString("AlleBoss", "3", "c");
+        QCOMPARE(ini.readNumberedValues("AlleBoss"), (QStringList{"a", "b", "c"}));
+        {
+            IniFile::Batch batch(ini);
+            ini.writeString("AlleBoss", "4", "d");
+            QCOMPARE(ini.readNumberedValues("AlleBoss"), (QStringList{"a", "b", "c", "d"}));
+        }
+        QCOMPARE(ini.readNumberedValues("AlleBoss"), (QStringList{"a", "b", "c"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIniFile)
