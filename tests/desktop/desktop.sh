@@ -5,7 +5,9 @@
 #   - the secondary windows stand centred, frame included, at every showing;
 #   - each tab of the setup dialog shows a page of its own, and a click on "English" reaches
 #     the language page;
-#   - keys reach the pages, Enter answers the default button and Escape leaves the setup open.
+#   - keys reach the pages, Enter answers the default button and Escape leaves the setup open;
+#   - on a small screen every window opens wholly inside it, a stored place off the screen is
+#     brought in while the file keeps it, and the large display keeps its place start by start.
 # It never sleeps for a fixed time: each step waits for the state it needs (a window up and
 # framed and still, a window gone, a menu open, the focus where the keys must go, the settings
 # written), up to $DESKTOP_WAIT seconds, so a loaded machine only makes it slower. A failed
@@ -81,9 +83,10 @@ await() {
 
 # --- the X server and the window manager ---------------------------------------------------
 # A private X server on a display that no other server holds; Xvfb itself picks the number.
-start_x() {
+start_x() { # [openbox] [screen size]
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    screen=${2:-1280x1024}
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xserver=$!
     pids="$pids $xserver"
     await test -s "$work/display" || { echo "no X server"; exit 1; }
@@ -511,6 +514,74 @@ if open_menu Right Down Down Down Down Return && window "Sessions"; then # View 
     gone "Sessions" "Escape left the session window open"
 fi
 quit_meter
+stop_x
+
+# --- a small screen: 800 by 600 -------------------------------------------------------------
+# The frame wholly on the screen.
+check_inside() { # window id, what
+    set -- "$1" "$2" $(frame "$1")
+    if [ "$3" -ge 0 ] && [ "$4" -ge 0 ] && [ $(($3 + $5)) -le 800 ] && [ $(($4 + $6)) -le 600 ]; then
+        pass "$2 inside the screen: frame at $3,$4, ${5}x$6"
+    else
+        fail "$2 not inside the screen: frame at $3,$4, ${5}x$6"
+    fi
+}
+
+terminate_meter() {
+    kill -TERM "$meter" 2>/dev/null || true
+    await meter_ended || fail "the meter did not end on SIGTERM"
+    stop_meter
+}
+
+start_x openbox 800x600
+# A place stored on a larger screen is brought onto this one; the file keeps it for that one.
+program_dir far '[Window]\r\nleft=2200\r\ntop=1400\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\n'
+touch -d @0 "$prog/taksivo.Ini"
+start_meter
+if window "Taksivo v1.3"; then
+    main=$win
+    check_inside "$main" "main window stored at 2200,1400"
+    import -window root "$shots/small-screen-main.png" 2>/dev/null || true
+    if open_menu Right Down Down Down Down Return && window "Sessioner"; then # Vis > Sessioner...
+        check_inside "$win" "session window"
+        import -window root "$shots/small-screen-sessions.png" 2>/dev/null || true
+        focus "$win" && xdotool key Escape
+        gone "Sessioner" "Escape left the session window open"
+    fi
+    open_menu Right Right Return && window "Opsætning" && check_inside "$win" "setup dialog" &&
+        xdotool mousemove --window "$win" 304 292 click 1 # "Fortryd"
+    gone "Opsætning" "the setup dialog stayed open after Fortryd"
+fi
+terminate_meter
+if ! settings_written; then
+    fail "small screen: the settings file was not written"
+elif stored left 2200 && stored top 1400; then
+    pass "small screen: the file kept the place 2200,1400"
+else
+    fail "small screen: stored $(ini_value left),$(ini_value top) instead of 2200,1400"
+fi
+
+# The large display at 300,300 stays there, start after start.
+program_dir large '[Window]\r\nleft=300\r\ntop=300\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\nradio7=1\r\n'
+for run in 1 2 3; do
+    touch -d @0 "$prog/taksivo.Ini"
+    start_meter
+    if window "Taksivo v1.3"; then
+        set -- $(frame "$win")
+        if [ "$1,$2" = "300,300" ] && [ "$4" -lt 110 ]; then
+            pass "large display, start $run: frame at 300,300, ${3}x$4"
+        else
+            fail "large display, start $run: frame at $1,$2, ${3}x$4 instead of at 300,300"
+        fi
+        [ "$run" != 1 ] || import -window root "$shots/small-screen-large-display.png" 2>/dev/null || true
+    fi
+    terminate_meter
+    if stored left 300 && stored top 300; then
+        pass "large display, exit $run: stored 300,300"
+    else
+        fail "large display, exit $run: stored $(ini_value left),$(ini_value top) instead of 300,300"
+    fi
+done
 stop_x
 
 if [ "$failures" -ne 0 ]; then
