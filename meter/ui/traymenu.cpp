@@ -1,6 +1,7 @@
 #include "meter/ui/traymenu.h"
 
 #include "meter/core/form1.h"
+#include "platform/text.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -35,6 +36,25 @@ void TrayMenu::UpdateTexts() {
     else
         ShowHide->setText(danish ? QStringLiteral("Vis vindue") : QStringLiteral("Show window"));
     Exit->setText(danish ? QStringLiteral("Afslut") : QStringLiteral("Exit"));
+}
+
+void TrayMenu::TrayIconClick() {
+    if (QApplication::activeModalWidget())
+        return;
+    ShowHideClick();
+}
+
+QString TrayMenu::ToolTipText(const QString& title) const {
+    if (!m_form1.meter.Running)
+        return title;
+    return QStringLiteral("Taksivo (") + moneyText(m_form1.meter.SessionAmount) + QLatin1Char(' ') +
+           m_form1.CurrencyText + QLatin1Char(')');
+}
+
+TrayIconActions TrayMenu::trayIconActions() {
+    MessageBoxes& boxes = m_form1.services().messages;
+    return {this, [this](const QString& title) { return ToolTipText(title); },
+            guarded(boxes, [this] { TrayIconClick(); })};
 }
 
 void TrayMenu::ShowHideClick() {
