@@ -29,8 +29,11 @@ void DesktopProgramTitle::attach(QWidget* window, TrayIconActions tray) {
         m_tray = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
         connect(m_tray.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
+                    // A double click reports its first click alone, then itself.
                     if (reason == QSystemTrayIcon::Trigger && m_actions.clicked)
                         m_actions.clicked();
+                    if (reason == QSystemTrayIcon::DoubleClick && m_actions.doubleClicked)
+                        m_actions.doubleClicked();
                 });
         m_tray->show();
     }

@@ -23,11 +23,12 @@ public:
 };
 
 // What the tray icon offers: its menu, its tooltip for a title (the title itself when not
-// given), and what a left click on it does.
+// given), and what a left click and a double click on it do.
 struct TrayIconActions {
     QMenu* menu = nullptr;
     std::function<QString(const QString& title)> toolTip;
     std::function<void()> clicked;
+    std::function<void()> doubleClicked;
 };
 
 // Shows the title where the desktop shows the program:

@@ -44,6 +44,15 @@ void TrayMenu::TrayIconClick() {
     ShowHideClick();
 }
 
+void TrayMenu::TrayIconDoubleClick() {
+    if (QApplication::activeModalWidget())
+        return;
+    // Its first click has shown or hidden the window; whoever double-clicks wants to see it.
+    if (m_form1.isVisible() && !m_form1.isMinimized())
+        return;
+    ShowHideClick();
+}
+
 QString TrayMenu::ToolTipText(const QString& title) const {
     if (!m_form1.meter.Running)
         return title;
@@ -54,7 +63,8 @@ QString TrayMenu::ToolTipText(const QString& title) const {
 TrayIconActions TrayMenu::trayIconActions() {
     MessageBoxes& boxes = m_form1.services().messages;
     return {this, [this](const QString& title) { return ToolTipText(title); },
-            guarded(boxes, [this] { TrayIconClick(); })};
+            guarded(boxes, [this] { TrayIconClick(); }),
+            guarded(boxes, [this] { TrayIconDoubleClick(); })};
 }
 
 void TrayMenu::ShowHideClick() {

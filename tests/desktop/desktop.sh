@@ -7,7 +7,9 @@
 #     the language page;
 #   - keys reach the pages, Enter answers the default button and Escape leaves the setup open;
 #   - on a small screen every window opens wholly inside it, a stored place off the screen is
-#     brought in while the file keeps it, and the large display keeps its place start by start.
+#     brought in while the file keeps it, and the large display keeps its place start by start;
+#   - with a tray, a click on the meter's icon hides and shows the window, and while the window
+#     is minimised or hidden its title, which panels show, carries the running amount.
 # It never sleeps for a fixed time: each step waits for the state it needs (a window up and
 # framed and still, a window gone, a menu open, the focus where the keys must go, the settings
 # written), up to $DESKTOP_WAIT seconds, so a loaded machine only makes it slower. A failed
@@ -15,7 +17,7 @@
 # Every process it starts is ended when it ends, also when it stops midway.
 #   desktop.sh <directory of the built taksivo> <directory for the screenshots>
 set -eu
-for tool in Xvfb openbox xdotool xwininfo xprop xmessage import convert; do
+for tool in Xvfb openbox trayer xdotool xwininfo xprop xmessage import convert; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps --tests"; exit 1; }
 done
 meter_dir=$(cd "$1" && pwd)
@@ -582,6 +584,87 @@ for run in 1 2 3; do
         fail "large display, exit $run: stored $(ini_value left),$(ini_value top) instead of 300,300"
     fi
 done
+
+# --- the tray ---------------------------------------------------------------------------------
+trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
+tray=$!
+pids="$pids $tray"
+# The meter's other mapped window is its tray icon.
+tray_icon() {
+    for id in $(xdotool search --pid "$meter" 2>/dev/null); do
+        [ "$id" != "$main" ] || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id" && return 0
+    done
+    return 1
+}
+tray_up() { # trayer's panel
+    xdotool search --onlyvisible --class trayer >/dev/null 2>&1 ||
+        xdotool search --onlyvisible --classname trayer >/dev/null 2>&1
+}
+main_title() {
+    xprop -id "$main" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+title_changed() { # from
+    [ "$(main_title)" != "$1" ]
+}
+titled() { # pattern
+    main_title | grep -qx "$1"
+}
+viewable() {
+    xwininfo -id "$main" 2>/dev/null | grep -q IsViewable
+}
+hidden() {
+    ! viewable
+}
+# The meter looks for a tray once, when it starts.
+await tray_up || fail "trayer did not come up"
+program_dir tray '[Window]\r\nleft=300\r\ntop=300\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\nstart=0\r\nminute=6\r\nvaluta=Euro\r\n'
+start_meter
+if window "Taksivo v1.3"; then
+    main=$win
+    if await tray_icon >/dev/null; then
+        icon=$(tray_icon)
+        xdotool mousemove --window "$icon" 11 11 click 1
+        if await hidden && await titled "Taksivo - Man"; then
+            pass "a click on the tray icon hid the window; its title became \"Taksivo - Man\""
+        else
+            fail "a click on the tray icon left the window $(viewable && echo shown || echo hidden), titled \"$(main_title)\""
+        fi
+        xdotool mousemove --window "$icon" 11 11 click 1
+        if await viewable && await titled "Taksivo v1.3"; then
+            pass "a second click showed the window with its caption again"
+        else
+            fail "a second click left the window $(viewable && echo shown || echo hidden), titled \"$(main_title)\""
+        fi
+        window "Taksivo v1.3" || true
+        # "Start", then minimised: the title follows the running amount.
+        height=$(xwininfo -id "$main" | awk -F: '/Height/ {print $2 + 0}')
+        xdotool mousemove --window "$main" 351 $((height - 108 + 66)) click 1
+        xdotool windowminimize "$main"
+        if await titled 'Taksivo ([0-9]*\.[0-9][0-9])'; then
+            first=$(main_title)
+            if await_for 5 title_changed "$first"; then
+                pass "minimised, the title follows the running amount: $first, then $(main_title)"
+            else
+                fail "minimised, the title stayed \"$first\""
+            fi
+        else
+            fail "minimised during a session, the title is \"$(main_title)\""
+        fi
+        import -window root "$shots/tray-minimised.png" 2>/dev/null || true
+        xdotool mousemove --window "$icon" 11 11 click 1
+        if await viewable && await titled "Taksivo v1.3"; then
+            pass "a click on the tray icon brought the minimised window back with its caption"
+        else
+            fail "a click on the tray icon did not bring the minimised window back"
+        fi
+    else
+        fail "the meter showed no tray icon"
+    fi
+fi
+terminate_meter
+kill "$tray" 2>/dev/null || true
+reap "$tray"
 stop_x
 
 if [ "$failures" -ne 0 ]; then

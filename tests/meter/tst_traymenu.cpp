@@ -146,12 +146,23 @@ void TestTrayMenu::clickOnTheIconShowsAndHides() {
     actions.clicked();
     QVERIFY(f.isVisible());
     QVERIFY(!f.isMinimized());
+    // A double click comes as a click, then itself: it ends with the window shown.
+    for (const bool shown : {true, false}) {
+        shown ? f.show() : f.hide();
+        actions.clicked();
+        actions.doubleClicked();
+        QVERIFY(f.isVisible());
+    }
     // While a window is shown modally the click waits, as the menu does.
     QDialog dialog;
     dialog.setModal(true);
     dialog.show();
     actions.clicked();
+    actions.doubleClicked();
     QVERIFY(f.isVisible());
+    f.hide();
+    actions.doubleClicked();
+    QVERIFY(!f.isVisible());
 }
 
 void TestTrayMenu::toolTipNamesAmountAndCurrency() {
