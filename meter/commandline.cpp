@@ -1,5 +1,6 @@
 #include "meter/commandline.h"
 
+#include "meter/commandlinehelp.h"
 #include "platform/commandline.h"
 
 #include <QCommandLineParser>
@@ -7,15 +8,12 @@
 namespace taksivo {
 
 std::optional<int> readMeterCommandLine(int argc, char* argv[], MeterOptions& options) {
+    const MeterHelpTexts& help = meterHelpTexts();
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Meters how long a dial-up connection is up and what it costs."));
-    const QCommandLineOption exportSessions(
-        QStringLiteral("export-sessions"),
-        QStringLiteral("Write the session log to FILE as CSV and exit."), QStringLiteral("FILE"));
-    const QCommandLineOption month(QStringLiteral("month"),
-                                   QStringLiteral("With --export-sessions: only that month."),
-                                   QStringLiteral("YYYY-MM"));
+    parser.setApplicationDescription(help.description);
+    const QCommandLineOption exportSessions(QStringLiteral("export-sessions"), help.exportSessions,
+                                            QStringLiteral("FILE"));
+    const QCommandLineOption month(QStringLiteral("month"), help.month, QStringLiteral("YYYY-MM"));
     parser.addOption(exportSessions);
     parser.addOption(month);
     const std::optional<int> end =

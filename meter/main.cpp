@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
     taksivo::TForm1& form1 = meter.form1();
     meterWindow = &form1;
     taksivo::TrayMenu trayMenu(form1);
-    desktop.title().attach(&form1, &trayMenu);
+    desktop.title().attach(&form1, trayMenu.trayIconActions());
     taksivo::comeForwardOnRequest(lock, form1);
 
     return QApplication::exec();

@@ -80,17 +80,60 @@ QMargins expectedFrame(const QWidget& window) {
 }
 } // namespace
 
+QRect frameInside(const QRect& frame, const QRect& area) {
+    QRect placed = frame;
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    return placed;
+}
+
+namespace {
+// Puts the frame's corner at `corner`. Once the desktop has framed the window, by its known
+// frame: the widget's own copy of the frame may lag behind. Before that, a move places the
+// frame, whatever it will be.
+void putFrameAt(QWidget& window, const QPoint& corner, const QMargins& frame) {
+    if (knownFrame(window).isNull())
+        window.move(corner);
+    else
+        window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
+}
+} // namespace
+
 void centreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     // The frame counts: the whole window, frame included, stands in the middle.
     const QMargins frame = expectedFrame(window);
-    const QSize outer = window.size().grownBy(frame);
     const QRect area = screen->availableGeometry();
+    const QSize room = area.size().shrunkBy(frame);
+    if (window.width() > room.width() || window.height() > room.height())
+        window.resize(window.size().boundedTo(room).expandedTo(window.minimumSize()));
+    const QSize outer = window.size().grownBy(frame);
     const QPoint frameCorner(area.left() + (area.width() - outer.width()) / 2,
                              area.top() + (area.height() - outer.height()) / 2);
-    window.setGeometry(QRect(frameCorner + QPoint(frame.left(), frame.top()), window.size()));
+    window.setGeometry(QRect(frameInside(QRect(frameCorner, outer), area).topLeft() +
+                                 QPoint(frame.left(), frame.top()),
+                             window.size()));
+}
+
+QPoint placeFrame(QWidget& window, const QPoint& corner) {
+    const QScreen* screen = QGuiApplication::screenAt(corner);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return corner;
+    const QMargins frame = expectedFrame(window);
+    const QRect outer(corner, window.size().grownBy(frame));
+    const QPoint placed = frameInside(outer, screen->availableGeometry()).topLeft();
+    putFrameAt(window, placed, frame);
+    return placed;
 }
 
 } // namespace taksivo

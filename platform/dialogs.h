@@ -3,6 +3,8 @@
 #include "platform/error.h"
 
 #include <QMargins>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <exception>
@@ -47,9 +49,17 @@ public:
     void showModal(QDialog& dialog) override;
 };
 
-// Places a window, its frame included, in the middle of its screen's free area. Before the
-// desktop has framed the window, the frame of the program's other windows stands in for its.
+// Places a window, its frame included, in the middle of its screen's free area; a sizeable
+// window too large for the area is made smaller first. Before the desktop has framed the
+// window, the frame of the program's other windows stands in for its.
 void centreOnScreen(QWidget& window);
+// Places a window's frame at `corner`, moved as little as needed to lie wholly inside the free
+// area of the screen there (of the primary screen when no screen holds that point). Returns
+// the corner it was given.
+QPoint placeFrame(QWidget& window, const QPoint& corner);
+// A frame moved as little as needed to lie inside `area`; one larger than the area keeps its
+// top left corner inside it, so that its caption and close box stay in reach.
+QRect frameInside(const QRect& frame, const QRect& area);
 // The frame the desktop has drawn round a window, as far as it is known yet; none offscreen.
 QMargins knownFrame(const QWidget& window);
 // A frame as read from the desktop, or none when it cannot be one: while the desktop frames a

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -20,21 +22,50 @@ public:
     virtual QString title() const = 0;
 };
 
-// Shows the title as the main window's icon text (what the desktop shows for the minimised
-// window) and, where the desktop has a system tray, as the tooltip of a tray icon whose menu
-// is `trayMenu`.
-class DesktopProgramTitle final : public ProgramTitle {
+// What the tray icon offers: its menu, its tooltip for a title (the title itself when not
+// given), and what a left click and a double click on it do.
+struct TrayIconActions {
+    QMenu* menu = nullptr;
+    std::function<QString(const QString& title)> toolTip;
+    std::function<void()> clicked;
+    std::function<void()> doubleClicked;
+};
+
+// Shows the title where the desktop shows the program:
+// - as the main window's icon text (what the desktop shows for the minimised window);
+// - while the main window is minimised or hidden, as its caption too, since most Linux panels
+//   show a window's caption and not its icon text; the caption comes back when it is shown;
+// - where the desktop has a system tray, in the tooltip of a tray icon, updated also while the
+//   tooltip is up.
+class DesktopProgramTitle final : public QObject, public ProgramTitle {
+    Q_OBJECT
 public:
     DesktopProgramTitle();
     ~DesktopProgramTitle() override;
-    void attach(QWidget* window, QMenu* trayMenu = nullptr);
+    void attach(QWidget* window, TrayIconActions tray = {});
     void setTitle(const QString& title) override;
     QString title() const override { return m_title; }
+    QString toolTip() const { return m_toolTip; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showInCaption();
+    void setCaption(const QString& caption);
+
     QString m_title;
+    QString m_toolTip;
     QPointer<QWidget> m_window;
+    // The main window's own caption, while the title stands in it.
+    QString m_caption;
+    bool m_titleInCaption = false;
+    bool m_settingCaption = false;
+    TrayIconActions m_actions;
     std::unique_ptr<QSystemTrayIcon> m_tray;
 };
+
+// A tooltip on the screen that shows `before` shows `after` from now on.
+void refreshShownToolTip(const QString& before, const QString& after);
 
 } // namespace taksivo

@@ -5,10 +5,12 @@
 #include "platform/fonts.h"
 #include "platform/programstart.h"
 #include "platform/runningprograms.h"
+#include "platform/userfolders.h"
 #include "platform/widgets/directorylist.h"
 #include "platform/widgets/panelrow.h"
 #include "update/dirform.h"
 #include "update/install.h"
+#include "update/sourcefile.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -70,7 +72,8 @@ TForm1::TForm1(Forms& forms, const UpdateServices& services, const QString& prog
 }
 
 void TForm1::FormCreate(const QString& programPath) {
-    Edit1->setText(directoryText(programDirectory(programPath)) + packageFileName());
+    Edit1->setText(initialSourceFile(programDirectory(programPath),
+                                     m_services.folders.downloadFolder(), m_services.files));
     // Cleared here and not at each activation: the window is activated again after the
     // completion box, and the close that follows must still start the new program.
     Updated = false;

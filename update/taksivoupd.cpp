@@ -2,6 +2,7 @@
 #include "platform/filelayer.h"
 #include "platform/programstart.h"
 #include "platform/runningprograms.h"
+#include "platform/userfolders.h"
 #include "update/main.h"
 #include "update/updateapp.h"
 
@@ -26,7 +27,9 @@ int main(int argc, char* argv[]) {
     taksivo::DesktopModalRunner modals;
     taksivo::SystemFileLayer files;
     taksivo::SystemRunningPrograms running;
-    const taksivo::update::UpdateServices services{programs, messages, modals, files, running};
+    taksivo::DesktopUserFolders folders;
+    const taksivo::update::UpdateServices services{programs, messages, modals,
+                                                   files,    running,  folders};
 
     taksivo::update::UpdateApp update(services, QApplication::applicationFilePath());
     update.form1().show();

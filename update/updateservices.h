@@ -6,6 +6,7 @@ class MessageBoxes;
 class ModalRunner;
 class ProgramStarter;
 class RunningPrograms;
+class UserFolders;
 } // namespace taksivo
 
 namespace taksivo::update {
@@ -21,6 +22,7 @@ struct UpdateServices {
     ModalRunner& modals;
     FileLayer& files;
     RunningPrograms& running;
+    UserFolders& folders;
 };
 
 // The utility's two windows, for the handlers that reach from one to the other.

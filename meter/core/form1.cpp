@@ -132,8 +132,10 @@ void TForm1::FormCreate(const FileLocations& locations) {
     ProgramDir = locations.programDir;
     SettingsFile = std::make_unique<IniFile>(locations.settingsFile);
     ProviderName = storedProviderName(*SettingsFile);
-    move(SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("left"), 196),
-         SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("top"), 223));
+    m_storedPlace =
+        QPoint(SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("left"), 196),
+               SettingsFile->readInteger(QStringLiteral("Window"), QStringLiteral("top"), 223));
+    placeWindow();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -153,6 +155,7 @@ void TForm1::FormActivate() {
     SettingsReady = false;
     LoadSettings();
     ApplyDisplayMode();
+    settlePlace();
     SettingsReady = true;
 
     if (m_forms.SplashForm) {

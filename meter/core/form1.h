@@ -207,6 +207,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -250,6 +251,17 @@ private:
     std::unique_ptr<TSessionerForm> m_sessionerForm;
     bool m_started = false;
     bool m_closed = false;
+
+    // The window's place (form1_place.cpp): where the file put its frame's corner, and where
+    // the window went, kept inside the screen. The file keeps the stored place until the user
+    // moves the window.
+    void placeWindow();
+    void settlePlace();
+    QPoint placeToStore() const;
+    QPoint m_storedPlace;
+    QPoint m_placedAt;
+    // Placed before the desktop framed the window: placed again once the frame is known.
+    bool m_placing = false;
     // The provider whose figures the window shows.
     QString m_figuresProvider;
     // Qt's own texts (the print and file dialogs, the message boxes' buttons) in Danish.

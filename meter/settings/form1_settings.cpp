@@ -187,8 +187,9 @@ void TForm1::SaveSettings() {
     IniFile& file = *SettingsFile;
     // One save is one write of the file: it lands whole or, when refused, not at all.
     IniFile::Batch batch(file);
-    file.writeInteger(Window, QStringLiteral("left"), x());
-    file.writeInteger(Window, QStringLiteral("top"), y());
+    const QPoint place = placeToStore();
+    file.writeInteger(Window, QStringLiteral("left"), place.x());
+    file.writeInteger(Window, QStringLiteral("top"), place.y());
     if (ProviderName != NoProvider) {
         file.writeString(Boss, QStringLiteral("boss"), ProviderName);
         file.writeInteger(Boss, QStringLiteral("alle"), ProviderCount);

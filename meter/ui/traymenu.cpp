@@ -1,6 +1,7 @@
 #include "meter/ui/traymenu.h"
 
 #include "meter/core/form1.h"
+#include "platform/text.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -35,6 +36,35 @@ void TrayMenu::UpdateTexts() {
     else
         ShowHide->setText(danish ? QStringLiteral("Vis vindue") : QStringLiteral("Show window"));
     Exit->setText(danish ? QStringLiteral("Afslut") : QStringLiteral("Exit"));
+}
+
+void TrayMenu::TrayIconClick() {
+    if (QApplication::activeModalWidget())
+        return;
+    ShowHideClick();
+}
+
+void TrayMenu::TrayIconDoubleClick() {
+    if (QApplication::activeModalWidget())
+        return;
+    // Its first click has shown or hidden the window; whoever double-clicks wants to see it.
+    if (m_form1.isVisible() && !m_form1.isMinimized())
+        return;
+    ShowHideClick();
+}
+
+QString TrayMenu::ToolTipText(const QString& title) const {
+    if (!m_form1.meter.Running)
+        return title;
+    return QStringLiteral("Taksivo (") + moneyText(m_form1.meter.SessionAmount) + QLatin1Char(' ') +
+           m_form1.CurrencyText + QLatin1Char(')');
+}
+
+TrayIconActions TrayMenu::trayIconActions() {
+    MessageBoxes& boxes = m_form1.services().messages;
+    return {this, [this](const QString& title) { return ToolTipText(title); },
+            guarded(boxes, [this] { TrayIconClick(); }),
+            guarded(boxes, [this] { TrayIconDoubleClick(); })};
 }
 
 void TrayMenu::ShowHideClick() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/programtitle.h"
+
 #include <QMenu>
 
 namespace taksivo {
@@ -8,7 +10,9 @@ class TForm1;
 
 // The menu of the tray icon: Start/Stop, Show/Hide the main window and Exit, each through the
 // main window's own handlers. Its texts follow the language and the Start button when it opens;
-// like the window's commands, it waits while a window is shown modally.
+// like the window's commands, it waits while a window is shown modally. A left click on the
+// icon shows or hides the window, a double click always ends with it shown; the icon's tooltip
+// names the running amount with its currency.
 class TrayMenu : public QMenu {
     Q_OBJECT
 public:
@@ -16,6 +20,11 @@ public:
 
     void UpdateTexts();
     void ShowHideClick();
+    void TrayIconClick();
+    void TrayIconDoubleClick();
+    QString ToolTipText(const QString& title) const;
+    // The menu, the tooltip and the click, for the tray icon.
+    TrayIconActions trayIconActions();
 
     QAction* StartStop = nullptr;
     QAction* ShowHide = nullptr;

@@ -5,7 +5,11 @@
 #   - the secondary windows stand centred, frame included, at every showing;
 #   - each tab of the setup dialog shows a page of its own, and a click on "English" reaches
 #     the language page;
-#   - keys reach the pages, Enter answers the default button and Escape leaves the setup open.
+#   - keys reach the pages, Enter answers the default button and Escape leaves the setup open;
+#   - on a small screen every window opens wholly inside it, a stored place off the screen is
+#     brought in while the file keeps it, and the large display keeps its place start by start;
+#   - with a tray, a click on the meter's icon hides and shows the window, and while the window
+#     is minimised or hidden its title, which panels show, carries the running amount.
 # It never sleeps for a fixed time: each step waits for the state it needs (a window up and
 # framed and still, a window gone, a menu open, the focus where the keys must go, the settings
 # written), up to $DESKTOP_WAIT seconds, so a loaded machine only makes it slower. A failed
@@ -13,7 +17,7 @@
 # Every process it starts is ended when it ends, also when it stops midway.
 #   desktop.sh <directory of the built taksivo> <directory for the screenshots>
 set -eu
-for tool in Xvfb openbox xdotool xwininfo xprop xmessage import convert; do
+for tool in Xvfb openbox trayer xdotool xwininfo xprop xmessage import convert; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps --tests"; exit 1; }
 done
 meter_dir=$(cd "$1" && pwd)
@@ -81,9 +85,10 @@ await() {
 
 # --- the X server and the window manager ---------------------------------------------------
 # A private X server on a display that no other server holds; Xvfb itself picks the number.
-start_x() {
+start_x() { # [openbox] [screen size]
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+    screen=${2:-1280x1024}
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xserver=$!
     pids="$pids $xserver"
     await test -s "$work/display" || { echo "no X server"; exit 1; }
@@ -511,6 +516,155 @@ if open_menu Right Down Down Down Down Return && window "Sessions"; then # View 
     gone "Sessions" "Escape left the session window open"
 fi
 quit_meter
+stop_x
+
+# --- a small screen: 800 by 600 -------------------------------------------------------------
+# The frame wholly on the screen.
+check_inside() { # window id, what
+    set -- "$1" "$2" $(frame "$1")
+    if [ "$3" -ge 0 ] && [ "$4" -ge 0 ] && [ $(($3 + $5)) -le 800 ] && [ $(($4 + $6)) -le 600 ]; then
+        pass "$2 inside the screen: frame at $3,$4, ${5}x$6"
+    else
+        fail "$2 not inside the screen: frame at $3,$4, ${5}x$6"
+    fi
+}
+
+terminate_meter() {
+    kill -TERM "$meter" 2>/dev/null || true
+    await meter_ended || fail "the meter did not end on SIGTERM"
+    stop_meter
+}
+
+start_x openbox 800x600
+# A place stored on a larger screen is brought onto this one; the file keeps it for that one.
+program_dir far '[Window]\r\nleft=2200\r\ntop=1400\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\n'
+touch -d @0 "$prog/taksivo.Ini"
+start_meter
+if window "Taksivo v1.3"; then
+    main=$win
+    check_inside "$main" "main window stored at 2200,1400"
+    import -window root "$shots/small-screen-main.png" 2>/dev/null || true
+    if open_menu Right Down Down Down Down Return && window "Sessioner"; then # Vis > Sessioner...
+        check_inside "$win" "session window"
+        import -window root "$shots/small-screen-sessions.png" 2>/dev/null || true
+        focus "$win" && xdotool key Escape
+        gone "Sessioner" "Escape left the session window open"
+    fi
+    open_menu Right Right Return && window "Opsætning" && check_inside "$win" "setup dialog" &&
+        xdotool mousemove --window "$win" 304 292 click 1 # "Fortryd"
+    gone "Opsætning" "the setup dialog stayed open after Fortryd"
+fi
+terminate_meter
+if ! settings_written; then
+    fail "small screen: the settings file was not written"
+elif stored left 2200 && stored top 1400; then
+    pass "small screen: the file kept the place 2200,1400"
+else
+    fail "small screen: stored $(ini_value left),$(ini_value top) instead of 2200,1400"
+fi
+
+# The large display at 300,300 stays there, start after start.
+program_dir large '[Window]\r\nleft=300\r\ntop=300\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\nradio7=1\r\n'
+for run in 1 2 3; do
+    touch -d @0 "$prog/taksivo.Ini"
+    start_meter
+    if window "Taksivo v1.3"; then
+        set -- $(frame "$win")
+        if [ "$1,$2" = "300,300" ] && [ "$4" -lt 110 ]; then
+            pass "large display, start $run: frame at 300,300, ${3}x$4"
+        else
+            fail "large display, start $run: frame at $1,$2, ${3}x$4 instead of at 300,300"
+        fi
+        [ "$run" != 1 ] || import -window root "$shots/small-screen-large-display.png" 2>/dev/null || true
+    fi
+    terminate_meter
+    if stored left 300 && stored top 300; then
+        pass "large display, exit $run: stored 300,300"
+    else
+        fail "large display, exit $run: stored $(ini_value left),$(ini_value top) instead of 300,300"
+    fi
+done
+
+# --- the tray ---------------------------------------------------------------------------------
+trayer --edge bottom --align right --widthtype pixel --width 100 --height 24 >/dev/null 2>&1 &
+tray=$!
+pids="$pids $tray"
+# The meter's other mapped window is its tray icon.
+tray_icon() {
+    for id in $(xdotool search --pid "$meter" 2>/dev/null); do
+        [ "$id" != "$main" ] || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && echo "$id" && return 0
+    done
+    return 1
+}
+tray_up() { # trayer's panel
+    xdotool search --onlyvisible --class trayer >/dev/null 2>&1 ||
+        xdotool search --onlyvisible --classname trayer >/dev/null 2>&1
+}
+main_title() {
+    xprop -id "$main" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p'
+}
+title_changed() { # from
+    [ "$(main_title)" != "$1" ]
+}
+titled() { # pattern
+    main_title | grep -qx "$1"
+}
+viewable() {
+    xwininfo -id "$main" 2>/dev/null | grep -q IsViewable
+}
+hidden() {
+    ! viewable
+}
+# The meter looks for a tray once, when it starts.
+await tray_up || fail "trayer did not come up"
+program_dir tray '[Window]\r\nleft=300\r\ntop=300\r\n[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\nstart=0\r\nminute=6\r\nvaluta=Euro\r\n'
+start_meter
+if window "Taksivo v1.3"; then
+    main=$win
+    if await tray_icon >/dev/null; then
+        icon=$(tray_icon)
+        xdotool mousemove --window "$icon" 11 11 click 1
+        if await hidden && await titled "Taksivo - Man"; then
+            pass "a click on the tray icon hid the window; its title became \"Taksivo - Man\""
+        else
+            fail "a click on the tray icon left the window $(viewable && echo shown || echo hidden), titled \"$(main_title)\""
+        fi
+        xdotool mousemove --window "$icon" 11 11 click 1
+        if await viewable && await titled "Taksivo v1.3"; then
+            pass "a second click showed the window with its caption again"
+        else
+            fail "a second click left the window $(viewable && echo shown || echo hidden), titled \"$(main_title)\""
+        fi
+        window "Taksivo v1.3" || true
+        # "Start", then minimised: the title follows the running amount.
+        height=$(xwininfo -id "$main" | awk -F: '/Height/ {print $2 + 0}')
+        xdotool mousemove --window "$main" 351 $((height - 108 + 66)) click 1
+        xdotool windowminimize "$main"
+        if await titled 'Taksivo ([0-9]*\.[0-9][0-9])'; then
+            first=$(main_title)
+            if await_for 5 title_changed "$first"; then
+                pass "minimised, the title follows the running amount: $first, then $(main_title)"
+            else
+                fail "minimised, the title stayed \"$first\""
+            fi
+        else
+            fail "minimised during a session, the title is \"$(main_title)\""
+        fi
+        import -window root "$shots/tray-minimised.png" 2>/dev/null || true
+        xdotool mousemove --window "$icon" 11 11 click 1
+        if await viewable && await titled "Taksivo v1.3"; then
+            pass "a click on the tray icon brought the minimised window back with its caption"
+        else
+            fail "a click on the tray icon did not bring the minimised window back"
+        fi
+    else
+        fail "the meter showed no tray icon"
+    fi
+fi
+terminate_meter
+kill "$tray" 2>/dev/null || true
+reap "$tray"
 stop_x
 
 if [ "$failures" -ne 0 ]; then

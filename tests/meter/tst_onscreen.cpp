@@ -1,6 +1,7 @@
 // The windows as a person sees and uses them: which control is on top where it stands, what a
 // click or a key reaches, where the focus is, and what the main window shows after a change.
 #include "meter/core/tidbrugtform.h"
+#include "meter/log/sessiontexts.h"
 #include "meter/settings/beregningform.h"
 #include "meter/settings/bossselectionform.h"
 #include "meter/ui/creditform.h"
@@ -626,7 +627,7 @@ void TestOnScreen::helpNamesWhatTheProgramShows_data() {
 }
 
 // Every caption the help quotes is one the program shows in that language: a menu item, a
-// tab, a group, a check box or a button.
+// tab, a group, a check box or a button, or a text of the session window and log.
 void TestOnScreen::helpNamesWhatTheProgramShows() {
     QFETCH(QString, file);
     QFETCH(int, language);
@@ -650,6 +651,11 @@ void TestOnScreen::helpNamesWhatTheProgramShows() {
     for (int i = 0; i < forms.BeregningForm->TabControl1->count(); ++i)
         captions.insert(forms.BeregningForm->TabControl1->tabText(i).trimmed());
     captions.insert(forms.BeregningForm->windowTitle());
+    const SessionTexts& session = sessionTexts(language);
+    for (const QString& text :
+         {session.caption, session.previous, session.next, session.allMonths, session.exportButton,
+          session.close, session.endedInterrupted, session.logFailed})
+        captions.insert(text);
     QFile in(QFINDTESTDATA(QStringLiteral("../../meter/data/") + file));
     QVERIFY(in.open(QIODevice::ReadOnly));
     QString text =

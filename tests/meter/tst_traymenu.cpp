@@ -21,6 +21,9 @@ private slots:
     void waitsForModalWindow();
     void textsInBothLanguages_data();
     void textsInBothLanguages();
+    void clickOnTheIconShowsAndHides();
+    void toolTipNamesAmountAndCurrency();
+    void desktopTitleInTheToolTip();
 };
 
 void TestTrayMenu::startStopFollowsTheStartButton() {
@@ -125,6 +128,71 @@ void TestTrayMenu::textsInBothLanguages() {
     for (const QAction* a : menu.actions())
         shown.append(a->text());
     QCOMPARE(shown, texts);
+}
+
+void TestTrayMenu::clickOnTheIconShowsAndHides() {
+    TestApp app(unlistedTele());
+    app.start();
+    TForm1& f = app.form1();
+    TrayMenu menu(f);
+    f.show();
+    TrayIconActions actions = menu.trayIconActions();
+    QCOMPARE(actions.menu, &menu);
+    actions.clicked();
+    QVERIFY(!f.isVisible());
+    actions.clicked();
+    QVERIFY(f.isVisible());
+    f.showMinimized();
+    actions.clicked();
+    QVERIFY(f.isVisible());
+    QVERIFY(!f.isMinimized());
+    // A double click comes as a click, then itself: it ends with the window shown.
+    for (const bool shown : {true, false}) {
+        shown ? f.show() : f.hide();
+        actions.clicked();
+        actions.doubleClicked();
+        QVERIFY(f.isVisible());
+    }
+    // While a window is shown modally the click waits, as the menu does.
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    actions.clicked();
+    actions.doubleClicked();
+    QVERIFY(f.isVisible());
+    f.hide();
+    actions.doubleClicked();
+    QVERIFY(!f.isVisible());
+}
+
+void TestTrayMenu::toolTipNamesAmountAndCurrency() {
+    TestApp app(unlistedTele("start=0\r\nminute=6\r\nvaluta=Euro\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    TrayMenu menu(f);
+    QCOMPARE(menu.ToolTipText(QStringLiteral("Taksivo - Man")), QStringLiteral("Taksivo - Man"));
+    f.Button2Click();
+    app.tick(4);
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (0.50)"));
+    QCOMPARE(menu.ToolTipText(app.t.title.title()), QStringLiteral("Taksivo (0.50 Euro)"));
+    app.tick(1);
+    QCOMPARE(menu.ToolTipText(app.t.title.title()), QStringLiteral("Taksivo (0.60 Euro)"));
+    f.Button2Click();
+    QCOMPARE(menu.ToolTipText(app.t.title.title()), app.t.title.title());
+}
+
+// The desktop's title takes its tooltip from the menu, title by title.
+void TestTrayMenu::desktopTitleInTheToolTip() {
+    TestApp app(unlistedTele("start=0\r\nminute=6\r\nvaluta=Euro\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    TrayMenu menu(f);
+    DesktopProgramTitle title;
+    title.attach(&f, menu.trayIconActions());
+    f.Button2Click();
+    app.tick(2);
+    title.setTitle(app.t.title.title());
+    QCOMPARE(title.toolTip(), QStringLiteral("Taksivo (0.30 Euro)"));
 }
 
 QTEST_MAIN(TestTrayMenu)

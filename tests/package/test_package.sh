@@ -25,7 +25,10 @@ deb=$(echo "$scratch"/pkg/taksivo_*.deb)
 [ -f "$deb" ] || fail "no package built"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
 ! dpkg-deb -f "$deb" Depends | grep -q 'libqt6network6' || fail "Depends names Qt's network library"
-[ "$(dpkg-deb -f "$deb" Recommends)" = fonts-dseg ] || fail "Recommends is not fonts-dseg"
+# Qt loads the session log's SQLite driver as a plugin, which shlibdeps cannot see.
+dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libqt6sql6-sqlite(,|$)' || fail "Depends lacks libqt6sql6-sqlite"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "fonts-dseg, qt6-translations-l10n, libxcursor1" ] ||
+    fail "Recommends is not fonts-dseg, qt6-translations-l10n, libxcursor1"
 root=$scratch/root
 dpkg -x "$deb" "$root"
 for f in usr/bin/taksivo usr/bin/taksivoupd usr/share/man/man1/taksivoupd.1 \
@@ -83,6 +86,42 @@ meter() {
         "${as_user[@]}" "$root/usr/bin/taksivo"
 }
 window() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+
+# The packages a list of Depends or Recommends brings, each and all they depend on, as installed.
+depends_closure() {
+    # shellcheck disable=SC2046
+    apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+        --no-breaks --no-replaces --no-enhances $(tr ',|' '\n\n' | sed 's/(.*)//; s/[[:space:]]//g; /^$/d') |
+        sed -n '/^[^ <]/{s/:.*//;p}' | sort -u
+}
+# The package that holds a file, also where the file is known by its path before /usr merged.
+owner() {
+    for path in "$1" "${1#/usr}"; do
+        found=$(dpkg -S "$path" 2>/dev/null | grep -v '^diversion' | head -1 | sed 's/[:,].*//')
+        [ -z "$found" ] || { echo "$found"; return; }
+    done
+}
+check_loaded_objects() { # pid
+    dpkg-deb -f "$deb" Depends | depends_closure >"$scratch/closure"
+    dpkg-deb -f "$deb" Recommends | depends_closure >"$scratch/recommends"
+    awk '$6 ~ /^\// && $6 ~ /\.so($|\.)/ {print $6}' "/proc/$1/maps" | sort -u >"$scratch/objects"
+    [ -s "$scratch/objects" ] || fail "no shared objects read from /proc/$1/maps"
+    grep -q libqsqlite "$scratch/objects" || fail "the SQLite driver was not loaded"
+    count=0
+    strays=""
+    while read -r object; do
+        case $object in "$root"/*) continue ;; esac
+        package=$(owner "$object")
+        if [ -z "$package" ]; then
+            strays="$strays $object (no package)"
+        elif ! grep -qx "$package" "$scratch/closure" "$scratch/recommends"; then
+            strays="$strays $object ($package)"
+        fi
+        count=$((count + 1))
+    done <"$scratch/objects"
+    [ -z "$strays" ] || fail "loaded, but neither depended on nor recommended:$strays"
+    echo "$count shared objects loaded, each from a package that Depends brings or one recommended"
+}
 press() { xdotool windowactivate --sync "$1" 2>/dev/null || true; xdotool key --clearmodifiers "$2"; }
 
 meter >"$scratch/first.log" 2>&1 &
@@ -123,6 +162,22 @@ sleep 1
 shot sessions
 grep -q "$root/usr/lib/.*taksivo/libtaksivo_daychart.so" "/proc/$first/maps" ||
     fail "the installed chart module was not loaded"
+# A file dialog too: "Eksporter..." asks where to write. Then every shared object the meter
+# has loaded must come from the package itself, from a package its Depends bring, or from one
+# it recommends; anything else a clean machine would lack.
+xdotool windowactivate --sync "$sessions" 2>/dev/null || true
+width=$(xwininfo -id "$sessions" | awk -F: '/Width/ {print $2 + 0}')
+export_dialog=""
+for x in 120 150 180 210; do
+    xdotool mousemove --window "$sessions" $((width - x)) 22 click 1
+    export_dialog=$(timeout 5 bash -c "$(declare -f window); window '^Eksporter sessioner$'") && break
+done
+[ -n "$export_dialog" ] || fail "no file dialog from \"Eksporter...\""
+sleep 1
+shot file-dialog
+check_loaded_objects "$first"
+press "$export_dialog" Escape
+sleep 1
 press "$sessions" Escape
 sleep 1
 

@@ -76,6 +76,11 @@ private slots:
     void usableFrame_data();
     void usableFrame();
     void centredWithItsFrame();
+    void frameInside_data();
+    void frameInside();
+    void tooLargeWindowFitsTheScreen();
+    void placedFrameStaysOnTheScreen_data();
+    void placedFrameStaysOnTheScreen();
 };
 
 void TestDialogs::boxesShowPlainText_data() {
@@ -205,6 +210,74 @@ void TestDialogs::centredWithItsFrame() {
     const QRect outer = window.geometry().marginsAdded(frame);
     QVERIFY(qAbs(outer.center().x() - area.center().x()) <= 1);
     QVERIFY(qAbs(outer.center().y() - area.center().y()) <= 1);
+}
+
+void TestDialogs::frameInside_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("placed");
+    // The area is 800 by 600 from 0,24 (a panel at the top).
+    QTest::newRow("inside stays") << QRect(196, 223, 409, 154) << QRect(196, 223, 409, 154);
+    QTest::newRow("far right and below")
+        << QRect(2200, 1400, 409, 154) << QRect(391, 470, 409, 154);
+    QTest::newRow("left of and above it") << QRect(-104, -12, 409, 154) << QRect(0, 24, 409, 154);
+    QTest::newRow("under the panel") << QRect(300, 10, 254, 100) << QRect(300, 24, 254, 100);
+    QTest::newRow("touching the edge") << QRect(391, 470, 409, 154) << QRect(391, 470, 409, 154);
+    QTest::newRow("larger than the area") << QRect(-104, -12, 1010, 680) << QRect(0, 24, 1010, 680);
+}
+
+void TestDialogs::frameInside() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, placed);
+    QCOMPARE(taksivo::frameInside(frame, QRect(0, 24, 800, 600)), placed);
+}
+
+// A sizeable window larger than the screen is made to fit it, as the session window at 800
+// by 600; one of fixed size keeps its caption on the screen.
+void TestDialogs::tooLargeWindowFitsTheScreen() {
+    QDialog sizeable;
+    sizeable.resize(1010, 680);
+    sizeable.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sizeable));
+    const QRect area = sizeable.screen()->availableGeometry();
+    QVERIFY(area.width() < 1010 || area.height() < 680);
+    centreOnScreen(sizeable);
+    QVERIFY2(area.contains(sizeable.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                     .arg(sizeable.x())
+                                                                     .arg(sizeable.y())
+                                                                     .arg(sizeable.width())
+                                                                     .arg(sizeable.height())));
+
+    QDialog fixed;
+    fixed.setFixedSize(area.width() + 200, area.height() + 100);
+    fixed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixed));
+    centreOnScreen(fixed);
+    QCOMPARE(fixed.frameGeometry().topLeft(), area.topLeft());
+}
+
+void TestDialogs::placedFrameStaysOnTheScreen_data() {
+    QTest::addColumn<QPoint>("stored");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("on the screen") << QPoint(196, 223) << true;
+    QTest::newRow("beyond its corner") << QPoint(2200, 1400) << false;
+    QTest::newRow("left of and above it") << QPoint(-500, -300) << false;
+}
+
+void TestDialogs::placedFrameStaysOnTheScreen() {
+    QFETCH(QPoint, stored);
+    QFETCH(bool, inside);
+    QWidget window;
+    window.setFixedSize(401, 127);
+    // Before the show the frame is not known yet; once it is, the window is placed again.
+    QPoint placed = placeFrame(window, stored);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!knownFrame(window).isNull());
+    placed = placeFrame(window, stored);
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY(area.contains(window.frameGeometry()));
+    QCOMPARE(window.frameGeometry().topLeft(), placed);
+    QCOMPARE(placed == stored, inside);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 using namespace taksivo;
@@ -217,6 +218,49 @@ private slots:
             QCOMPARE(recording.title(), real.title());
             QCOMPARE(window.windowIconText(), title);
         }
+    }
+
+    // While the window is minimised or hidden, the title stands in its caption, where Linux
+    // panels show it; the window's own caption comes back when it is shown, also one the
+    // program set meanwhile.
+    void programTitleInTheCaptionWhileAway() {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Taksivo v1.3"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DesktopProgramTitle real;
+        real.attach(&window);
+        real.setTitle(QStringLiteral("Taksivo (0.13)"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Taksivo v1.3"));
+        window.showMinimized();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Taksivo (0.13)"));
+        real.setTitle(QStringLiteral("Taksivo (0.14)"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Taksivo (0.14)"));
+        window.setWindowTitle(QStringLiteral("Taksivo v1.3 (en)"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Taksivo (0.14)"));
+        window.showNormal();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Taksivo v1.3 (en)"));
+        window.hide();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Taksivo (0.14)"));
+        window.show();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Taksivo v1.3 (en)"));
+        QCOMPARE(window.windowIconText(), QStringLiteral("Taksivo (0.14)"));
+    }
+
+    // A tooltip on the screen follows the title; one that shows something else is left alone.
+    void shownToolTipFollows() {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QToolTip::showText(window.mapToGlobal(QPoint(5, 5)),
+                           QStringLiteral("Taksivo (0.13 Kroner)"), &window);
+        QTRY_VERIFY(QToolTip::isVisible());
+        refreshShownToolTip(QStringLiteral("Taksivo (0.13 Kroner)"),
+                            QStringLiteral("Taksivo (0.14 Kroner)"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Taksivo (0.14 Kroner)"));
+        refreshShownToolTip(QStringLiteral("Taksivo (0.13 Kroner)"), QStringLiteral("other"));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Taksivo (0.14 Kroner)"));
+        QToolTip::hideText();
     }
 
     // Both answer a chosen file with its path and a cancel with an empty text; the real one

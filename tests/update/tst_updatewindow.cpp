@@ -80,6 +80,9 @@ class TestUpdateWindow : public QObject {
     Q_OBJECT
 private slots:
     void mainWindow();
+    void sourceStartsWhereThePackageIs_data();
+    void sourceStartsWhereThePackageIs();
+    void downloadFolderOfTheDesktop();
     void directoryWindow();
     void controlsTakeTheirClicks();
     void chosenDirectory_data();
@@ -133,6 +136,50 @@ void TestUpdateWindow::mainWindow() {
     QCOMPARE(w.Button3->text(), QStringLiteral("Cancel / Fortryd"));
     QCOMPARE(w.StatusBar1->panelCount(), 1);
     QVERIFY(!w.Updated);
+}
+
+void TestUpdateWindow::sourceStartsWhereThePackageIs_data() {
+    QTest::addColumn<bool>("besideUtility");
+    QTest::addColumn<bool>("inDownloads");
+    QTest::addColumn<bool>("noDownloadFolder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("beside the utility, also in the downloads") << true << true << false << "new";
+    QTest::newRow("only in the downloads") << false << true << false << "downloads";
+    QTest::newRow("nowhere") << false << false << false << "new";
+    QTest::newRow("no download folder") << false << false << true << "new";
+    QTest::newRow("only beside the utility") << true << false << false << "new";
+}
+
+// An installed utility (say /usr/bin/taksivoupd) never has the package beside it; a package
+// the user fetched lies in the downloads.
+void TestUpdateWindow::sourceStartsWhereThePackageIs() {
+    QFETCH(bool, besideUtility);
+    QFETCH(bool, inDownloads);
+    QFETCH(bool, noDownloadFolder);
+    QFETCH(QString, expected);
+    UpdateFixture f;
+    const QString downloads = f.root() + QStringLiteral("downloads/");
+    QDir(f.root()).mkpath(QStringLiteral("downloads"));
+    if (!besideUtility)
+        QVERIFY(QFile::remove(f.source()));
+    if (inDownloads)
+        writeFile(downloads + QStringLiteral("taksivo.ex_"), f.newBytes);
+    f.folders.downloads = noDownloadFolder ? QString() : downloads;
+    UpdateApp app(f.services, f.newDir() + QStringLiteral("taksivoupd"));
+    QCOMPARE(app.form1().Edit1->text(),
+             QDir::toNativeSeparators(f.root() + expected + QStringLiteral("/taksivo.ex_")));
+}
+
+void TestUpdateWindow::downloadFolderOfTheDesktop() {
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    writeFile(config.path() + QStringLiteral("/user-dirs.dirs"),
+              "XDG_DOWNLOAD_DIR=\"" + config.path().toLocal8Bit() + "/Hentet\"\n");
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString folder = DesktopUserFolders().downloadFolder();
+    qputenv("XDG_CONFIG_HOME", before);
+    QCOMPARE(folder, config.path() + QStringLiteral("/Hentet"));
 }
 
 void TestUpdateWindow::directoryWindow() {
@@ -356,7 +403,7 @@ void TestUpdateWindow::activationKeepsUpdatedFlag() {
         void beep() override {}
     } boxes;
     UpdateFixture f;
-    const UpdateServices services{f.programs, boxes, f.modals, f.files, f.running};
+    const UpdateServices services{f.programs, boxes, f.modals, f.files, f.running, f.folders};
     UpdateApp app(services, f.newDir() + QStringLiteral("taksivoupd"));
     TForm1& w = app.form1();
     boxes.form = &w;

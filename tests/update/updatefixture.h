@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runningprograms.h"
+#include "platform/userfolders.h"
 #include "tests/support/files.h"
 #include "tests/support/testservices.h"
 #include "tests/update/faultyfiles.h"
@@ -20,6 +21,12 @@
 
 namespace taksivo::test {
 
+class FakeFolders final : public UserFolders {
+public:
+    QString downloadFolder() const override { return downloads; }
+    QString downloads;
+};
+
 class FakeRunning final : public RunningPrograms {
 public:
     bool isRunning(const QString& path) override { return running.contains(path); }
@@ -34,7 +41,8 @@ class UpdateFixture {
 
 public:
     explicit UpdateFixture(ProgramStarter* programs = nullptr)
-        : services{programs ? *programs : this->programs, messages, modals, files, running} {
+        : services{
+              programs ? *programs : this->programs, messages, modals, files, running, folders} {
         QDir(root()).mkpath(QStringLiteral("new"));
         QDir(root()).mkpath(QStringLiteral("old dir"));
         writeFile(oldDir() + update::meterFileName(), oldBytes);
@@ -78,6 +86,7 @@ public:
     ScriptedModals modals;
     FaultyFiles files;
     FakeRunning running;
+    FakeFolders folders;
     update::UpdateServices services;
     std::unique_ptr<update::UpdateApp> app;
 };
