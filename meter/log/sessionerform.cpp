@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -51,6 +52,26 @@ QTableView* table(QAbstractItemModel* model, QWidget* parent) {
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
+}
+
+// Columns as wide as their cells and headings. The header keeps room for the sort mark in
+// every heading; where that would push the last columns out of sight, only the sorted one
+// keeps it.
+void fitColumns(QTableView& view) {
+    view.resizeColumnsToContents();
+    QHeaderView& header = *view.horizontalHeader();
+    if (header.length() <= view.viewport()->width())
+        return;
+    const int margin = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const int mark = header.sizeHint().height(); // what the header allows for the sort mark
+    for (int c = 0; c < header.count(); ++c) {
+        const QString heading = view.model()->headerData(c, Qt::Horizontal).toString();
+        const int needed =
+            std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c),
+                     header.fontMetrics().horizontalAdvance(heading) + margin +
+                         (c == header.sortIndicatorSection() ? mark : 0));
+        header.resizeSection(c, std::min(header.sectionSize(c), needed));
+    }
 }
 } // namespace
 
@@ -296,7 +317,7 @@ void TSessionerForm::showMonth(Month month) {
     Sessions->setRecords(m_records);
     const QHeaderView& header = *TableView1->horizontalHeader();
     Sessions->sort(header.sortIndicatorSection(), header.sortIndicatorOrder());
-    TableView1->resizeColumnsToContents();
+    fitColumns(*TableView1);
     fillTotals();
     fillChart();
 }
