@@ -87,6 +87,10 @@ private:
         m_chart->setBackgroundPen(QPen(p.color(QPalette::Mid)));
         m_chart->setTitleBrush(p.brush(QPalette::WindowText));
         m_chart->legend()->setLabelColor(p.color(QPalette::Text));
+        for (QAbstractSeries* series : m_chart->series())
+            if (auto* bars = qobject_cast<QStackedBarSeries*>(series))
+                for (QBarSet* set : bars->barSets())
+                    set->setBorderColor(p.color(QPalette::Base));
         for (QAbstractAxis* axis : m_chart->axes()) {
             axis->setLabelsBrush(p.brush(QPalette::Text));
             axis->setLinePenColor(p.color(QPalette::Mid));
