@@ -53,8 +53,6 @@ QTableView* table(QAbstractItemModel* model, QWidget* parent) {
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
-    // The stretched last column shrinks no further than the default size: keep that small.
-    view->horizontalHeader()->setDefaultSectionSize(view->horizontalHeader()->minimumSectionSize());
     return view;
 }
 
@@ -76,11 +74,6 @@ std::vector<int> neededWidths(QTableView& view, bool byWord) {
     const int mark = header.sizeHint().height(); // what the header allows for the sort mark
     std::vector<int> widths;
     for (int c = 0; c < header.count(); ++c) {
-        // The stretched last column never gets narrower than its cells made it.
-        if (c + 1 == header.count()) {
-            widths.push_back(header.sectionSize(c));
-            break;
-        }
         const QString heading = view.model()->headerData(c, Qt::Horizontal).toString();
         int text = 0;
         for (const QString& word : byWord ? heading.split(QLatin1Char(' ')) : QStringList{heading})
@@ -102,10 +95,9 @@ void fitColumns(QTableView& view) {
     view.resizeColumnsToContents();
     // Room for a vertical scroll bar that the rows may bring once laid out; the last column
     // stretches over it while there is none.
-    const int room = view.viewport()->width() -
-                     (view.verticalScrollBar()->isVisible()
-                          ? 0
-                          : view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view));
+    const int room =
+        view.viewport()->width() -
+        (view.verticalScrollBar()->isVisible() ? 0 : view.verticalScrollBar()->sizeHint().width());
     if (header.length() <= room)
         return;
     std::vector<int> widths = neededWidths(view, false);
@@ -117,10 +109,10 @@ void fitColumns(QTableView& view) {
         wrapHeadings(header, true);
     }
     // What is left over is shared out, rather than all given to the last column, which
-    // stretches over what remains.
+    // stretches over what remains, down to the width it is given here.
     const int share = std::max(0, room - sum(widths)) / int(widths.size());
-    for (int c = 0; c + 1 < header.count(); ++c)
-        header.resizeSection(c, widths[std::size_t(c)] + share);
+    for (int c = 0; c < header.count(); ++c)
+        header.resizeSection(c, widths[std::size_t(c)] + (c + 1 < header.count() ? share : 0));
 }
 } // namespace
 

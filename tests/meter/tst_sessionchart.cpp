@@ -101,8 +101,8 @@ private slots:
     void eachMonthDrawsOneSetOfAxes();
     void languageSwitchRedrawsTheTexts();
     void chartFollowsTheDarkPalette();
-    void everyColumnFitsInEnglish_data();
-    void everyColumnFitsInEnglish();
+    void everyColumnFits_data();
+    void everyColumnFits();
 };
 
 void TestSessionChart::eachMonthDrawsOneSetOfAxes() {
@@ -207,14 +207,19 @@ void TestSessionChart::chartFollowsTheDarkPalette() {
     QCOMPARE(app.t.modals.pending(), 0);
 }
 
-void TestSessionChart::everyColumnFitsInEnglish_data() {
+void TestSessionChart::everyColumnFits_data() {
     QTest::addColumn<int>("language");
-    QTest::newRow("Danish") << 0;
-    QTest::newRow("English") << 1;
+    QTest::addColumn<int>("width"); // of the window when the month is shown; 0 as it opens
+    QTest::newRow("Danish") << 0 << 0;
+    QTest::newRow("English") << 1 << 0;
+    // Too narrow for the headings on one line: a window on a screen 800 pixels wide.
+    QTest::newRow("Danish, narrow") << 0 << 790;
+    QTest::newRow("English, narrow") << 1 << 790;
 }
 
-void TestSessionChart::everyColumnFitsInEnglish() {
+void TestSessionChart::everyColumnFits() {
     QFETCH(int, language);
+    QFETCH(int, width);
     TestApp app(Tele);
     writeLog(app, {{2026, 12}}, 22);
     app.t.clock.set(2026, 12, 22, 20, 0);
@@ -223,10 +228,22 @@ void TestSessionChart::everyColumnFitsInEnglish() {
     app.form1().ApplyLanguage();
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
         draw(w);
+        if (width) {
+            w.resize(width, w.height());
+            draw(w);
+            w.showMonth(w.month());
+            draw(w);
+        }
         QTableView& table = *w.TableView1;
         const QHeaderView& header = *table.horizontalHeader();
         const QAbstractItemView& cells = table;
-        QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+        QStringList widths;
+        for (int c = 0; c < header.count(); ++c)
+            widths << QString::number(header.sectionSize(c));
+        QVERIFY2(table.horizontalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("columns %1 in %2")
+                                .arg(widths.join(u' '))
+                                .arg(table.viewport()->width())));
         QVERIFY(header.length() <= table.viewport()->width());
         // Each column as wide as its widest cell, the last one included.
         for (int c = 0; c < header.count(); ++c)
