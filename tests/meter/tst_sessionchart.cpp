@@ -51,6 +51,13 @@ void writeLog(TestApp& app, const QList<std::pair<int, int>>& months, int days) 
     }
 }
 
+// Starts the meter on 22 December 2026 with that log.
+void startWithLog(TestApp& app, const QList<std::pair<int, int>>& months, int days) {
+    writeLog(app, months, days);
+    app.t.clock.set(2026, 12, 22, 20, 0);
+    app.start();
+}
+
 QChartView* viewOf(const TSessionerForm& w) {
     return w.Chart1 ? w.Chart1->findChild<QChartView*>() : nullptr;
 }
@@ -107,9 +114,7 @@ private slots:
 
 void TestSessionChart::eachMonthDrawsOneSetOfAxes() {
     TestApp app(Tele);
-    writeLog(app, {{2026, 10}, {2026, 11}, {2026, 12}}, 22);
-    app.t.clock.set(2026, 12, 22, 20, 0);
-    app.start();
+    startWithLog(app, {{2026, 10}, {2026, 11}, {2026, 12}}, 22);
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
         QChartView* view = viewOf(w);
         QVERIFY(view);
@@ -138,9 +143,7 @@ void TestSessionChart::eachMonthDrawsOneSetOfAxes() {
 
 void TestSessionChart::languageSwitchRedrawsTheTexts() {
     TestApp app(Tele);
-    writeLog(app, {{2026, 12}}, 5);
-    app.t.clock.set(2026, 12, 22, 20, 0);
-    app.start();
+    startWithLog(app, {{2026, 12}}, 5);
     TForm1& f = app.form1();
     const auto shows = [](TSessionerForm& w, const QString& month, const QString& title,
                           const QString& other) {
@@ -173,9 +176,7 @@ void TestSessionChart::languageSwitchRedrawsTheTexts() {
 
 void TestSessionChart::chartFollowsTheDarkPalette() {
     TestApp app(Tele);
-    writeLog(app, {{2026, 12}}, 5);
-    app.t.clock.set(2026, 12, 22, 20, 0);
-    app.start();
+    startWithLog(app, {{2026, 12}}, 5);
     QPalette dark;
     dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
     dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
@@ -221,9 +222,7 @@ void TestSessionChart::everyColumnFits() {
     QFETCH(int, language);
     QFETCH(int, width);
     TestApp app(Tele);
-    writeLog(app, {{2026, 12}}, 22);
-    app.t.clock.set(2026, 12, 22, 20, 0);
-    app.start();
+    startWithLog(app, {{2026, 12}}, 22);
     app.form1().Language = language;
     app.form1().ApplyLanguage();
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {

@@ -561,7 +561,7 @@ void TestSessionLog::monthChooserAndEmptyMonth() {
         QCOMPARE(w.sessionText(0, 9), QStringLiteral("Kører"));
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(w.month(), (Month{1996, 12}));
-        QCOMPARE(w.Label1->text(), QStringLiteral("December 1996"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("december 1996"));
         QCOMPARE(w.Sessions->rowCount(), 0);
         QCOMPARE(w.Totals->rowCount(), 0);
         QCOMPARE(w.chartData().days, 31);
