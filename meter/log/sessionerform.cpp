@@ -17,10 +17,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
+#include <numeric>
 
 namespace taksivo {
 
@@ -51,6 +54,65 @@ QTableView* table(QAbstractItemModel* model, QWidget* parent) {
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
+}
+
+// Headings on one line, or broken at their blanks onto two.
+void wrapHeadings(QHeaderView& header, bool wrap) {
+    header.setDefaultAlignment(
+        Qt::Alignment(int(Qt::AlignCenter) | (wrap ? int(Qt::TextWordWrap) : 0)));
+    header.setTextElideMode(wrap ? Qt::ElideNone : Qt::ElideRight);
+    header.setMinimumHeight(
+        wrap ? 2 * header.fontMetrics().height() + header.fontMetrics().height() / 2 : 0);
+}
+
+// The width each column needs for its cells and its heading: the whole heading, or, when
+// `byWord`, its widest word. Only the sorted column keeps room for the sort mark.
+std::vector<int> neededWidths(QTableView& view, bool byWord) {
+    const QHeaderView& header = *view.horizontalHeader();
+    const QFontMetrics fm = header.fontMetrics();
+    const int margin = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const int mark = header.sizeHint().height(); // what the header allows for the sort mark
+    std::vector<int> widths;
+    for (int c = 0; c < header.count(); ++c) {
+        const QString heading = view.model()->headerData(c, Qt::Horizontal).toString();
+        int text = 0;
+        for (const QString& word : byWord ? heading.split(QLatin1Char(' ')) : QStringList{heading})
+            text = std::max(text, fm.horizontalAdvance(word));
+        widths.push_back(
+            std::min(header.sectionSize(c),
+                     std::max(static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c),
+                              text + margin + (c == header.sortIndicatorSection() ? mark : 0))));
+    }
+    return widths;
+}
+
+// Columns as wide as their cells and headings, all within the table. The header keeps room
+// for the sort mark in every heading; where that would push the last columns out of sight,
+// only the sorted one keeps it, and if that is not enough, the headings take two lines.
+void fitColumns(QTableView& view) {
+    QHeaderView& header = *view.horizontalHeader();
+    wrapHeadings(header, false);
+    view.resizeColumnsToContents();
+    // Room for a vertical scroll bar that the rows may bring once laid out; the last column
+    // stretches over it while there is none.
+    const int room =
+        view.viewport()->width() -
+        (view.verticalScrollBar()->isVisible() ? 0 : view.verticalScrollBar()->sizeHint().width());
+    if (header.length() <= room)
+        return;
+    std::vector<int> widths = neededWidths(view, false);
+    const auto sum = [](const std::vector<int>& w) {
+        return std::accumulate(w.begin(), w.end(), 0);
+    };
+    if (sum(widths) > room) {
+        widths = neededWidths(view, true);
+        wrapHeadings(header, true);
+    }
+    // What is left over is shared out, rather than all given to the last column, which
+    // stretches over what remains, down to the width it is given here.
+    const int share = std::max(0, room - sum(widths)) / int(widths.size());
+    for (int c = 0; c < header.count(); ++c)
+        header.resizeSection(c, widths[std::size_t(c)] + (c + 1 < header.count() ? share : 0));
 }
 } // namespace
 
@@ -296,7 +358,7 @@ void TSessionerForm::showMonth(Month month) {
     Sessions->setRecords(m_records);
     const QHeaderView& header = *TableView1->horizontalHeader();
     Sessions->sort(header.sortIndicatorSection(), header.sortIndicatorOrder());
-    TableView1->resizeColumnsToContents();
+    fitColumns(*TableView1);
     fillTotals();
     fillChart();
 }

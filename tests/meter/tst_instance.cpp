@@ -7,6 +7,7 @@
 #include "tests/support/files.h"
 #include "tests/support/testapp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -77,6 +78,7 @@ private slots:
     void staleLockIsTakenOver();
     void runningMeterKeepsTheFile();
     void endRequestDuringFirstStartSaves();
+    void noLockStillMeters();
 };
 
 void TestInstance::secondMeterQuitsWithoutWriting_data() {
@@ -245,6 +247,49 @@ void TestInstance::endRequestDuringFirstStartSaves() {
     QVERIFY(!QFileInfo::exists(copy.iniPath() + QStringLiteral(".lock")));
     QTest::qWait(300);
     QVERIFY(!QFileInfo::exists(started));
+}
+
+void TestInstance::noLockStillMeters() {
+    // The program and its settings on a read-only mount: no lock file can be made beside the
+    // settings, whoever runs it, root included. The meter starts all the same: its start-up
+    // runs to the end and starts the user's program.
+    QTemporaryDir base;
+    const QString mountPoint = base.filePath(QStringLiteral("readonly"));
+    QVERIFY(QDir(base.path()).mkdir(QStringLiteral("readonly")));
+    const auto run = [](const QStringList& arguments) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("mount"), arguments);
+        return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit &&
+               p.exitCode() == 0;
+    };
+    if (!run({QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+              QStringLiteral("size=64m"), QStringLiteral("tmpfs"), mountPoint}))
+        QSKIP("a file system cannot be mounted here (not root?)");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+    });
+    const QString program = mountPoint + QStringLiteral("/taksivo");
+    const QString ini = mountPoint + QStringLiteral("/taksivo.Ini");
+    const QString started = base.filePath(QStringLiteral("started"));
+    QVERIFY(QFile::copy(QStringLiteral(TAKSIVO_PROGRAM), program));
+    QVERIFY(
+        writeFile(ini, tele("prcheck=1\r\nprogram=touch " + QFile::encodeName(started) + "\r\n")));
+    QVERIFY(run({QStringLiteral("-o"), QStringLiteral("remount,ro"), mountPoint}));
+    InstanceLock probe(ini);
+    QCOMPARE(probe.acquire(), InstanceLock::Claim::Unavailable);
+
+    QProcess meter;
+    meter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    meter.start(program, {});
+    QVERIFY(meter.waitForStarted());
+    const auto end = qScopeGuard([&] {
+        meter.kill();
+        meter.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+    QCOMPARE(meter.state(), QProcess::Running);
+    QVERIFY(!QFileInfo::exists(ini + QStringLiteral(".lock")));
 }
 
 QTEST_MAIN(TestInstance)

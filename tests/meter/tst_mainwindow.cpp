@@ -126,6 +126,8 @@ private slots:
 
     void noticeAtLimit();
     void noticeNotWithStartPriceAboveRange();
+    void limitIsComparedAsText_data();
+    void limitIsComparedAsText();
     void noticeRearmsOnlyAfterFreshSession();
     void noticeOffComparesNothing();
     void ticksGoOnWhileNoticeIsOpen();
@@ -397,6 +399,38 @@ void TestMainWindow::noticeNotWithStartPriceAboveRange() {
     app.form1().Button2Click();
     app.tick(200);
     QCOMPARE(app.t.modals.shown().count(QStringLiteral("TTidBrugtForm")), 0);
+}
+
+void TestMainWindow::limitIsComparedAsText_data() {
+    QTest::addColumn<QByteArray>("stored"); // the value of "besked" in the file
+    QTest::addColumn<int>("noticeAt");      // the whole amount at the notice, 0 for none
+    QTest::newRow("20") << QByteArray("20") << 20;
+    QTest::newRow("quoted 20") << QByteArray("\"20\"") << 20;
+    QTest::newRow("leading zero") << QByteArray("020") << 0;
+    QTest::newRow("leading blank") << QByteArray("\" 20\"") << 0;
+    QTest::newRow("trailing blank") << QByteArray("\"20 \"") << 0;
+    QTest::newRow("plus sign") << QByteArray("+20") << 0;
+    QTest::newRow("decimals") << QByteArray("20.0") << 0;
+    QTest::newRow("2, not 20") << QByteArray("2") << 2;
+    QTest::newRow("zero") << QByteArray("0") << 0; // the first second already charges 1.00
+}
+
+void TestMainWindow::limitIsComparedAsText() {
+    QFETCH(QByteArray, stored);
+    QFETCH(int, noticeAt);
+    // One currency unit a second.
+    TestApp app(unlistedTele("start=0\r\nminute=60\r\ncheck3=1\r\nbesked=" + stored + "\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    QString amountAtNotice;
+    if (noticeAt)
+        app.t.modals.expect<TTidBrugtForm>(
+            [&](TTidBrugtForm&) { amountAtNotice = moneyText(f.meter.SessionAmount); });
+    f.Button2Click();
+    app.tick(24);
+    QCOMPARE(app.t.modals.shown().count(QStringLiteral("TTidBrugtForm")), noticeAt ? 1 : 0);
+    if (noticeAt)
+        QCOMPARE(amountAtNotice, QStringLiteral("%1.00").arg(noticeAt));
 }
 
 void TestMainWindow::noticeRearmsOnlyAfterFreshSession() {

@@ -39,6 +39,8 @@ private slots:
     void automaticSessionCharges_data();
     void automaticSessionCharges();
     void amountFollowsSinglePrecision();
+    void eachSecondChargedInDouble_data();
+    void eachSecondChargedInDouble();
     void elapsedTextCarries_data();
     void elapsedTextCarries();
     void statusTextAndMarkByMode_data();
@@ -125,6 +127,36 @@ void TestMeter::amountFollowsSinglePrecision() {
     QVERIFY(f.meter.SessionAmount != 28.2f);
     COMPARE_EXACT(f.meter.ProviderTotal, 0.0f);
     COMPARE_EXACT(f.meter.DisplayedTotal, expected);
+}
+
+void TestMeter::eachSecondChargedInDouble_data() {
+    QTest::addColumn<QByteArray>("minute");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("amount");
+    // At these prices a share rounded to single precision before it is added, or a sum taken
+    // in single precision, lands on the other side of a half cent.
+    QTest::newRow("0.70 for 9 s") << QByteArray("0.70") << 9 << "0.10";
+    QTest::newRow("0.05 for 6 s") << QByteArray("0.05") << 6 << "0.00";
+    QTest::newRow("0.62 for 15 s") << QByteArray("0.62") << 15 << "0.16";
+    QTest::newRow("0.90 for 5 s") << QByteArray("0.90") << 5 << "0.07";
+    QTest::newRow("0.45 for 2 s") << QByteArray("0.45") << 2 << "0.01";
+    QTest::newRow("0.10 for 3 s") << QByteArray("0.10") << 3 << "0.00";
+    QTest::newRow("0.99 for 10 s") << QByteArray("0.99") << 10 << "0.17";
+}
+
+void TestMeter::eachSecondChargedInDouble() {
+    QFETCH(QByteArray, minute);
+    QFETCH(int, seconds);
+    QFETCH(QString, amount);
+    TestApp app(tele("start=0\r\nminute=" + minute + "\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.Button2Click(); // charges the first second
+    app.tick(seconds - 1);
+    QCOMPARE(f.StatusBar1->panelText(2), amount);
+    QCOMPARE(f.StatusBar3->panelText(1), amount);
+    QCOMPARE(f.StatusBar1->panelText(3), amount); // the total, nothing folded yet
+    QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (%1)").arg(amount));
 }
 
 void TestMeter::elapsedTextCarries_data() {

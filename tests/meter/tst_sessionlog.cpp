@@ -239,7 +239,7 @@ void TestSessionLog::dayOfSessions() {
     app.t.saveFiles.path = csvPath;
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
         QCOMPARE(w.month(), (Month{1997, 1}));
-        QCOMPARE(w.Label1->text(), QStringLiteral("Januar 1997"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("januar 1997"));
         shown = w.records();
         QCOMPARE(w.Sessions->rowCount(), 7);
         QCOMPARE(w.sessionText(0, 1), QStringLiteral("13-01-1997 08:00:00"));
@@ -492,7 +492,7 @@ void TestSessionLog::windowFollowsTheLanguage() {
     QCOMPARE(f.Sessioner1->text(), QStringLiteral("Sessioner..."));
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("Sessioner"));
-        QCOMPARE(w.Label1->text(), QStringLiteral("Januar 1997"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("januar 1997"));
         QCOMPARE(w.Button3->text(), QStringLiteral("Eksporter..."));
         QCOMPARE(w.sessionText(0, 8), QStringLiteral("Manuelt"));
         QCOMPARE(chartOf(w)->title(), QStringLiteral("Beløb pr. dag"));
@@ -566,7 +566,7 @@ void TestSessionLog::monthChooserAndEmptyMonth() {
         QCOMPARE(w.sessionText(0, 9), QStringLiteral("Kører"));
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(w.month(), (Month{1996, 12}));
-        QCOMPARE(w.Label1->text(), QStringLiteral("December 1996"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("december 1996"));
         QCOMPARE(w.Sessions->rowCount(), 0);
         QCOMPARE(w.Totals->rowCount(), 0);
         QCOMPARE(w.chartData().days, 31);

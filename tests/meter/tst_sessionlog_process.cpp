@@ -35,14 +35,26 @@ SessionRecord session(const char* provider, const QDateTime& start, float amount
 class TestSessionLogProcess : public QObject {
     Q_OBJECT
 private slots:
+    void killedMeterKeepsTheSessionToItsLastMinute_data();
     void killedMeterKeepsTheSessionToItsLastMinute();
     void commandLineExport_data();
     void commandLineExport();
 };
 
+void TestSessionLogProcess::killedMeterKeepsTheSessionToItsLastMinute_data() {
+    QTest::addColumn<int>("ran");      // seconds of the session before the kill
+    QTest::addColumn<int>("recorded"); // seconds in the log: the last whole minute
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("90 s") << 90 << 60 << "0.61";    // the start's second and 60
+    QTest::newRow("150 s") << 150 << 120 << "1.21"; // the start's second and 120
+}
+
 void TestSessionLogProcess::killedMeterKeepsTheSessionToItsLastMinute() {
+    QFETCH(int, ran);
+    QFETCH(int, recorded);
+    QFETCH(QString, amount);
     QProcess child;
-    child.start(QStringLiteral(SESSIONLOG_CHILD), {});
+    child.start(QStringLiteral(SESSIONLOG_CHILD), {QString::number(ran)});
     QVERIFY(child.waitForStarted());
     QVERIFY2(child.waitForReadyRead(60000), child.readAllStandardError().constData());
     const QString dir = QString::fromLocal8Bit(child.readLine()).trimmed();
@@ -60,11 +72,10 @@ void TestSessionLogProcess::killedMeterKeepsTheSessionToItsLastMinute() {
         QVERIFY(records);
         QCOMPARE(records->size(), std::size_t(1));
         const SessionRecord& r = records->front();
-        // 150 seconds ran; the last write was at the second minute.
-        QCOMPARE(r.seconds, std::int64_t(120));
+        QCOMPARE(r.seconds, std::int64_t(recorded));
         QCOMPARE(r.start, QDateTime(QDate(2026, 12, 22), QTime(10, 0, 0)));
-        QCOMPARE(r.end, QDateTime(QDate(2026, 12, 22), QTime(10, 2, 0)));
-        QCOMPARE(moneyText(r.amount), QStringLiteral("1.21")); // the start's second and 120
+        QCOMPARE(r.end, QDateTime(QDate(2026, 12, 22), QTime(10, 0, 0)).addSecs(recorded));
+        QCOMPARE(moneyText(r.amount), amount);
         QCOMPARE(r.endedBy, EndedBy::Running);
     }
     // The next meter to write the log marks it as interrupted.

@@ -94,6 +94,25 @@ void TestTariff::selection_data() {
     QTest::newRow("start before end matches at 12:00") << day << Monday << "12:00" << 0.11f;
     QTest::newRow("start before end matches at 20:00") << day << Monday << "20:00" << 0.11f;
 
+    // Boundary minutes below ten are written with their "0": 21:05 is 2105 and 8:09 is 809.
+    TariffPeriods night = defaults();
+    night[0] = TariffPeriod{true, Monday, 21, 5, 8, 9, 0.13f};
+    QTest::newRow("start minute 5: 21:04") << night << Monday << "21:04" << Provider;
+    QTest::newRow("start minute 5: 21:05") << night << Monday << "21:05" << Provider;
+    QTest::newRow("start minute 5: 21:06") << night << Monday << "21:06" << 0.13f;
+    QTest::newRow("end minute 9: 08:08") << night << Monday << "08:08" << 0.13f;
+    QTest::newRow("end minute 9: 08:09") << night << Monday << "08:09" << Provider;
+    QTest::newRow("end minute 9: 08:10") << night << Monday << "08:10" << Provider;
+    TariffPeriods morning = defaults();
+    morning[0] = TariffPeriod{true, Monday, 22, 30, 6, 1, 0.17f};
+    QTest::newRow("end minute 1: 06:00") << morning << Monday << "06:00" << 0.17f;
+    QTest::newRow("end minute 1: 06:01") << morning << Monday << "06:01" << Provider;
+    TariffPeriods evening = defaults();
+    evening[0] = TariffPeriod{true, Monday, 18, 7, 6, 30, 0.19f};
+    QTest::newRow("start minute 7: 18:06") << evening << Monday << "18:06" << Provider;
+    QTest::newRow("start minute 7: 18:07") << evening << Monday << "18:07" << Provider;
+    QTest::newRow("start minute 7: 18:08") << evening << Monday << "18:08" << 0.19f;
+
     TariffPeriods fromMidnight = defaults();
     fromMidnight[0] = TariffPeriod{true, Monday, 24, 0, 6, 0, 0.05f};
     QTest::newRow("00:00 start never passes the first test: 05:59")

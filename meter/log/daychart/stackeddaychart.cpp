@@ -1,6 +1,8 @@
 // The day chart module: the session window's chart drawn by Qt Charts.
 #include "meter/log/daychart.h"
 
+#include <QEvent>
+#include <QPen>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSet>
@@ -24,6 +26,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view);
         setMinimumHeight(240);
+        followPalette();
     }
 
     void setTitle(const QString& title) override { m_chart->setTitle(title); }
@@ -65,9 +68,38 @@ public:
         m_chart->addAxis(y, Qt::AlignLeft);
         series->attachAxis(y);
         m_chart->legend()->setVisible(!amounts.providers.isEmpty());
+        followPalette();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        DayChart::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange)
+            followPalette();
     }
 
 private:
+    // The chart's own theme is light whatever the desktop's; its colours come from the
+    // window's palette instead, so that a dark desktop gets a dark chart.
+    void followPalette() {
+        const QPalette& p = palette();
+        m_chart->setBackgroundBrush(p.brush(QPalette::Base));
+        m_chart->setBackgroundPen(QPen(p.color(QPalette::Mid)));
+        m_chart->setTitleBrush(p.brush(QPalette::WindowText));
+        m_chart->legend()->setLabelColor(p.color(QPalette::Text));
+        for (QAbstractSeries* series : m_chart->series())
+            if (auto* bars = qobject_cast<QStackedBarSeries*>(series))
+                for (QBarSet* set : bars->barSets())
+                    set->setBorderColor(p.color(QPalette::Base));
+        for (QAbstractAxis* axis : m_chart->axes()) {
+            axis->setLabelsBrush(p.brush(QPalette::Text));
+            axis->setLinePenColor(p.color(QPalette::Mid));
+            QColor grid = p.color(QPalette::Mid);
+            grid.setAlpha(100); // faint on a light palette and a dark one alike
+            axis->setGridLineColor(grid);
+        }
+    }
+
     QChart* m_chart = new QChart; // owned by the view
 };
 
