@@ -2,6 +2,7 @@
 #include "platform/filelayer.h"
 #include "platform/programstart.h"
 #include "platform/runningprograms.h"
+#include "platform/termination.h"
 #include "update/main.h"
 #include "update/updateapp.h"
 
@@ -11,6 +12,9 @@
 #include <QCommandLineParser>
 
 int main(int argc, char* argv[]) {
+    // A file-size limit then refuses the copy, and the old program stays, instead of ending
+    // the utility with a cut copy beside it.
+    taksivo::refuseWritesPastFileSizeLimit();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Installs a new version of the Taksivo meter over an old one."));
