@@ -1,12 +1,16 @@
 // One meter per settings file, the command line, and ending on a request of the system: in
 // this process, and with the real program.
+#include "meter/core/filelocations.h"
 #include "meter/meterinstance.h"
+#include "platform/filelayer.h"
 #include "platform/inifile.h"
 #include "platform/instancelock.h"
 #include "platform/text.h"
 #include "tests/support/files.h"
 #include "tests/support/testapp.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,6 +18,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace taksivo;
 using namespace taksivo::test;
@@ -40,7 +48,25 @@ public:
         }
     }
     bool ok() const { return m_ok; }
+    QString dir() const { return m_dir.path(); }
+    QString programPath() const { return m_process.program(); }
     QString iniPath() const { return m_dir.path() + QStringLiteral("/taksivo.Ini"); }
+    // Every name in the program's folder, hidden ones too.
+    QStringList entries() const {
+        return QDir(m_dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    // Starts the program with files limited to `bytes`, as after `ulimit -f` in a shell: the
+    // signal of the limit acts as by default, whatever this test process does with it.
+    void limitFileSize(rlim_t bytes) {
+        m_process.setChildProcessModifier([bytes] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = bytes;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     QProcess& process() { return m_process; }
     // Starts the program and waits until it holds its settings file and its window is up.
     bool startHolding() {
@@ -57,6 +83,16 @@ public:
         if (!m_process.waitForFinished(20000))
             return -1;
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : 128 + signal;
+    }
+    // Asks the program to end while its save is refused: it shows the refusal in its error box
+    // and stays up until a second request ends it. False when it ended at the first, or died.
+    bool endsAfterShowingRefusal() {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        if (m_process.waitForFinished(1500)) {
+            qWarning() << "ended at once:" << m_process.exitStatus() << m_process.exitCode();
+            return false;
+        }
+        return endWith(SIGTERM) == 0;
     }
 
 private:
@@ -77,7 +113,25 @@ private slots:
     void staleLockIsTakenOver();
     void runningMeterKeepsTheFile();
     void endRequestDuringFirstStartSaves();
+    void fileSizeLimitRefusesTheSave();
+    void linkedSettingsFileHasOneMeter();
+    void lockNamingNoProcess_data();
+    void lockNamingNoProcess();
+    void specialSettingsFile_data();
+    void specialSettingsFile();
 };
+
+namespace {
+// Dates a file or folder back by `seconds`, itself and not what a link leads to.
+bool age(const QString& path, int seconds) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+} // namespace
 
 void TestInstance::secondMeterQuitsWithoutWriting_data() {
     QTest::addColumn<QByteArray>("language");
@@ -245,6 +299,121 @@ void TestInstance::endRequestDuringFirstStartSaves() {
     QVERIFY(!QFileInfo::exists(copy.iniPath() + QStringLiteral(".lock")));
     QTest::qWait(300);
     QVERIFY(!QFileInfo::exists(started));
+}
+
+void TestInstance::fileSizeLimitRefusesTheSave() {
+    // The new file outgrows the limit halfway: the save is refused and says so, the meter
+    // lives on to show it, and the old file stays whole with nothing left beside it.
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    const QByteArray notes =
+        "[Notes]\r\n" + QByteArray("note=" + QByteArray(90, 'x') + "\r\n").repeated(80);
+    const QByteArray before = tele("total=3.00\r\nprcheck3=0\r\n") + notes;
+    QVERIFY(writeFile(copy.iniPath(), before));
+    copy.limitFileSize(4096);
+    QVERIFY(copy.startHolding());
+    QVERIFY(copy.endsAfterShowingRefusal());
+    QCOMPARE(readFile(copy.iniPath()), before);
+    QCOMPARE(copy.entries(),
+             (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
+}
+
+void TestInstance::linkedSettingsFileHasOneMeter() {
+    // A second folder whose settings file is a link to the first one's: one file, one meter,
+    // one log.
+    ProgramCopy first;
+    ProgramCopy second;
+    QVERIFY(first.ok() && second.ok());
+    QVERIFY(writeFile(first.iniPath(), tele("total=3.00\r\nprcheck3=0\r\n")));
+    QVERIFY(QFile::link(first.iniPath(), second.iniPath()));
+    const FileLocations locations = fileLocations(second.programPath());
+    QCOMPARE(locations.settingsFile, QDir::toNativeSeparators(realFilePath(first.iniPath())));
+    QVERIFY(first.startHolding());
+
+    InstanceLock probe(second.iniPath());
+    QCOMPARE(probe.acquire(), InstanceLock::Claim::Busy);
+    QVERIFY(probe.raiseHolder());
+    // The real second meter tells the user and waits for the box; it takes no lock of its own.
+    second.process().start();
+    QVERIFY(second.process().waitForStarted());
+    QVERIFY(!second.process().waitForFinished(1500));
+    QCOMPARE(second.entries(),
+             (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
+    QCOMPARE(second.endWith(SIGTERM), 1);
+    QCOMPARE(first.endWith(SIGTERM), 0);
+    QVERIFY(QFileInfo(second.iniPath()).isSymLink());
+    IniFile saved(first.iniPath());
+    QCOMPARE(saved.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}),
+             QStringLiteral("3.00"));
+}
+
+void TestInstance::lockNamingNoProcess_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("empty") << QByteArray("empty");
+    QTest::newRow("garbage") << QByteArray("garbage");
+    QTest::newRow("process -1") << QByteArray("-1");
+    QTest::newRow("process 0") << QByteArray("0");
+    QTest::newRow("directory") << QByteArray("directory");
+}
+
+void TestInstance::lockNamingNoProcess() {
+    QFETCH(QByteArray, kind);
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    QVERIFY(writeFile(copy.iniPath(), tele("prcheck3=0\r\n")));
+    const QString lockPath = copy.iniPath() + QStringLiteral(".lock");
+    if (kind == "directory")
+        QVERIFY(QDir().mkdir(lockPath));
+    else if (kind == "garbage")
+        QVERIFY(writeFile(lockPath, "\x01\xfe no number here\n"));
+    else if (kind == "empty")
+        QVERIFY(writeFile(lockPath, {}));
+    else
+        QVERIFY(writeFile(lockPath, kind + "\ntaksivo\n" + QSysInfo::machineHostName().toUtf8()));
+
+    // Just made, it may be a meter's that is still writing it.
+    InstanceLock early(copy.iniPath());
+    QCOMPARE(early.acquire(), InstanceLock::Claim::Busy);
+    QVERIFY(QFileInfo::exists(lockPath));
+
+    // Older, it holds nobody: the real meter takes it over and comes up.
+    QVERIFY(age(lockPath, 60));
+    QVERIFY(copy.startHolding());
+    QCOMPARE(copy.endWith(SIGTERM), 0);
+    QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+void TestInstance::specialSettingsFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero");
+    QTest::newRow("link to /dev/urandom") << QStringLiteral("/dev/urandom");
+}
+
+void TestInstance::specialSettingsFile() {
+    // Never read, so it neither hangs the start nor fills the memory; the meter comes up with
+    // the defaults, refuses to save over it, and leaves it as it was.
+    QFETCH(QString, kind);
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    const QByteArray ini = QFile::encodeName(copy.iniPath());
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(ini.constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(kind, copy.iniPath()));
+    QElapsedTimer time;
+    time.start();
+    QVERIFY(copy.startHolding());
+    QVERIFY2(time.elapsed() < 10000, qPrintable(QString::number(time.elapsed())));
+    QVERIFY(copy.endsAfterShowingRefusal());
+    struct stat st {};
+    QCOMPARE(::lstat(ini.constData(), &st), 0);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else
+        QCOMPARE(QFileInfo(copy.iniPath()).symLinkTarget(), kind);
+    QCOMPARE(copy.entries(),
+             (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
 }
 
 QTEST_MAIN(TestInstance)
