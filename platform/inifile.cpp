@@ -291,6 +291,10 @@ QString fromWindows1252(const QByteArray& bytes) {
     return decode(bytes.constData(), bytes.size());
 }
 
+bool readsBackWhole(const QString& value) {
+    return value.size() <= maxValueLength && !holdsLineEnd(value) && representable(value) == value;
+}
+
 QByteArray toWindows1252(const QString& text) {
     QByteArray out;
     appendEncoded(out, text);
