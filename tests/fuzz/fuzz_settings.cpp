@@ -65,6 +65,15 @@ QString fold(const QString& name) {
     return trimBlanks(name).toCaseFolded();
 }
 
+// Whether a write can name this section and key, so that it can be read back.
+bool writable(const QString& section, const QString& key) {
+    const QString s = trimBlanks(section);
+    const QString k = trimBlanks(key);
+    const auto lineEnd = [](const QString& t) { return t.contains(u'\r') || t.contains(u'\n'); };
+    return !s.isEmpty() && !lineEnd(s) && !s.contains(u']') && !k.isEmpty() && !lineEnd(k) &&
+           !k.contains(u'=') && !k.startsWith(u';') && !k.startsWith(u'[');
+}
+
 // Every section and key name the file could hold, found leniently: reading them compares the
 // file before and after, so a line taken for a key that is none costs nothing.
 std::vector<std::pair<QString, QString>> candidates(const QStringList& lines) {
@@ -124,13 +133,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             provider = trimBlanks(section).left(20);
             break;
         }
-    const std::vector<Edit> edits = {
+    std::vector<Edit> edits = {
         {QStringLiteral("Window"), QStringLiteral("left"), QStringLiteral("196")},
         {QStringLiteral("Boss"), QStringLiteral("boss"), provider},
         {provider, QStringLiteral("total"), QStringLiteral("12.50")},
         {provider, QStringLiteral("program"), QStringLiteral("\"\"/opt/my mail/mail\"\"")},
         {QStringLiteral("Sprog"), QStringLiteral("sprog"), QStringLiteral("1")},
     };
+    // And the first keys the input holds, so that most runs replace lines where they stand.
+    const auto names = candidates(before);
+    for (std::size_t i = 0; i < names.size() && i < 3; ++i)
+        edits.push_back({names[i].first, names[i].second, QStringLiteral(" edited %1 ").arg(i)});
     const auto edited = [&](const QString& section, const QString& key) {
         for (const Edit& e : edits)
             if (fold(e.section) == fold(section) && fold(e.key) == fold(key))
@@ -141,9 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString absent = QStringLiteral("\x01absent");
     IniFile ini(path);
     std::vector<QString> values;
-    const auto names = candidates(before);
     for (const auto& [section, key] : names)
         values.push_back(ini.readString(section, key, absent));
+    // Only a key that is there already has a line to replace, one per name.
+    QStringList replaced;
+    for (const Edit& e : edits) {
+        const QString name = fold(e.section) + u'\n' + fold(e.key);
+        if (writable(e.section, e.key) && !replaced.contains(name) &&
+            ini.readString(e.section, e.key, absent) != absent)
+            replaced.append(name);
+    }
     {
         IniFile::Batch batch(ini);
         for (const Edit& e : edits)
@@ -156,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const QByteArray bytes = saved.readAll();
     const QStringList after = linesOf(bytes);
-    // Each edit replaces at most one line; everything else stays, in its order.
-    if (common(before, after) < before.size() - qsizetype(edits.size()))
+    // Each key that was there has its one line replaced; everything else stays, in its order.
+    if (common(before, after) < before.size() - replaced.size())
         std::abort();
     // Every line ends in CR LF.
     if (!bytes.isEmpty() && !bytes.endsWith("\r\n"))
@@ -169,11 +189,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!edited(section, key) && again.readString(section, key, absent) != values[i])
             std::abort();
     }
-    for (const Edit& e : edits) {
-        const QString expected = asRead(e.value);
+    // The last write of each key is what it holds; a name the file cannot hold is never
+    // written.
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const Edit& e = edits[i];
+        bool later = false;
+        for (std::size_t j = i + 1; j < edits.size(); ++j)
+            later = later || (fold(edits[j].section) == fold(e.section) &&
+                              fold(edits[j].key) == fold(e.key));
         const QString read = again.readString(e.section, e.key, absent);
-        // A provider name the file cannot hold as a section is never written.
-        if (read != expected && !(read == absent && e.section == provider))
+        if (!later && read != asRead(e.value) && !(read == absent && !writable(e.section, e.key)))
             std::abort();
     }
     return 0;
