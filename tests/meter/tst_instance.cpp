@@ -1,6 +1,8 @@
 // One meter per settings file, the command line, and ending on a request of the system: in
 // this process, and with the real program.
 #include "meter/core/filelocations.h"
+#include "meter/log/sessionlog.h"
+#include "meter/log/sessionrecord.h"
 #include "meter/meterinstance.h"
 #include "platform/filelayer.h"
 #include "platform/inifile.h"
@@ -47,6 +49,7 @@ private slots:
     void runningMeterKeepsTheFile();
     void endRequestDuringFirstStartSaves();
     void fileSizeLimitRefusesTheSave();
+    void fileSizeLimitRefusesTheExport();
     void linkedSettingsFileHasOneMeter();
     void lockNamingNoProcess_data();
     void lockNamingNoProcess();
@@ -249,6 +252,41 @@ void TestInstance::fileSizeLimitRefusesTheSave() {
     QCOMPARE(readFile(copy.iniPath()), before);
     QCOMPARE(copy.entries(),
              (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
+}
+
+void TestInstance::fileSizeLimitRefusesTheExport() {
+    // The export of a long log outgrows the limit: it ends with its error, and no cut file.
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    {
+        SessionLog log;
+        QVERIFY(log.open(SessionLog::pathBeside(copy.iniPath())));
+        for (int i = 0; i < 2000; ++i) {
+            SessionRecord r;
+            r.provider = QStringLiteral("Tele");
+            r.start = QDateTime(QDate(2026, 2, 1), QTime(8, 0)).addSecs(600 * i);
+            r.end = r.start.addSecs(300);
+            r.seconds = 300;
+            r.amount = 1.25f;
+            r.currency = QStringLiteral("Kroner");
+            r.startedBy = StartedBy::Manual;
+            r.endedBy = EndedBy::Manual;
+            QVERIFY(log.append(r));
+        }
+    }
+    const QStringList before = copy.entries();
+    const QString out = copy.dir() + QStringLiteral("/sessions.csv");
+    copy.limitFileSize(64 * 1024);
+    QProcess& p = copy.process();
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setArguments({QStringLiteral("--export-sessions"), out});
+    p.start();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(errors.startsWith(QStringLiteral("taksivo: ")), qPrintable(errors));
+    QCOMPARE(copy.entries(), before);
 }
 
 void TestInstance::linkedSettingsFileHasOneMeter() {
