@@ -13,6 +13,8 @@
 #include <QPointer>
 
 int main(int argc, char* argv[]) {
+    // A file-size limit then refuses a save, the log or the export instead of ending us.
+    taksivo::refuseWritesPastFileSizeLimit();
     taksivo::MeterOptions options;
     if (const auto exitCode = taksivo::readMeterCommandLine(argc, argv, options))
         return *exitCode;

@@ -18,6 +18,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -154,24 +155,51 @@ bool SystemFileLayer::exists(const QString& path) {
 
 int SystemFileLayer::openForReading(const QString& path, std::unique_ptr<OpenFile>& file) {
     errno = 0;
+#ifdef Q_OS_WIN
     const int fd = openNative(nativeName(path), O_RDONLY, 0);
     if (fd < 0)
         return failure();
+#else
+    // Non-blocking, so that a FIFO does not wait for a writer; then only a regular file stays.
+    const int fd = openNative(nativeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    if (fd < 0)
+        return failure();
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0  ? failure()
+                      : S_ISDIR(st.st_mode)  ? EISDIR
+                      : !S_ISREG(st.st_mode) ? NotRegularFile
+                                             : 0;
+    if (error) {
+        closeNative(fd);
+        return error;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
     file = std::make_unique<SystemFile>(fd);
     return 0;
 }
 
+namespace {
+// The names createBeside() gives: a hidden name after the file, a random number, ".new".
+QString besidePrefix(const QFileInfo& beside) {
+    return QLatin1Char('.') + beside.fileName() + QLatin1Char('.');
+}
+} // namespace
+
 int SystemFileLayer::createBeside(const QString& beside, QString& path,
                                   std::unique_ptr<OpenFile>& file) {
     const QFileInfo info(beside);
-    const QString stem = info.absolutePath() + QLatin1String("/.") + info.fileName();
+    const QString stem = info.absolutePath() + QLatin1Char('/') + besidePrefix(info);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = stem + QLatin1Char('.') +
-                             QString::number(QRandomGenerator::global()->generate(), 16) +
+        const QString name = stem + QString::number(QRandomGenerator::global()->generate(), 16) +
                              QLatin1String(".new");
         errno = 0;
         const int fd = openNative(nativeName(name), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
+#ifndef Q_OS_WIN
+            // Held until the file is closed, also by a kill: an unheld one is a leftover.
+            ::flock(fd, LOCK_EX | LOCK_NB);
+#endif
             path = name;
             file = std::make_unique<SystemFile>(fd);
             return 0;
@@ -182,16 +210,62 @@ int SystemFileLayer::createBeside(const QString& beside, QString& path,
     return EEXIST;
 }
 
+void SystemFileLayer::removeLeftovers(const QString& beside) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(beside);
+#else
+    const QFileInfo info(beside);
+    const QString prefix = besidePrefix(info);
+    const QDir folder(info.absolutePath());
+    const QStringList names =
+        folder.entryList({prefix + QStringLiteral("*.new")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        bool hex = false;
+        name.mid(prefix.size(), name.size() - prefix.size() - 4).toULongLong(&hex, 16);
+        if (!hex)
+            continue;
+        const NativeName path = nativeName(folder.filePath(name));
+        const int fd = openNative(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat now {};
+        // Ours, not in use, and still the file under that name when it goes.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &now) == 0 &&
+            now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+            ::unlink(path.constData());
+        closeNative(fd);
+    }
+#endif
+}
+
 int SystemFileLayer::copyPermissions(const QString& from, const QString& to) {
 #ifdef Q_OS_WIN
     Q_UNUSED(from);
     Q_UNUSED(to);
     return 0; // a new file's attributes are the plain ones
 #else
-    struct stat st;
+    struct stat old {};
     errno = 0;
-    if (::stat(nativeName(from).constData(), &st) != 0 ||
-        ::chmod(nativeName(to).constData(), st.st_mode & 07777) != 0)
+    const NativeName target = nativeName(to);
+    if (::stat(nativeName(from).constData(), &old) != 0)
+        return failure();
+    // The owner first, since a change of owner clears the set-user bit; where the owner may
+    // not be given away the group may still be kept. Either refusal leaves the file ours.
+    if (::chown(target.constData(), old.st_uid, old.st_gid) != 0 &&
+        ::chown(target.constData(), uid_t(-1), old.st_gid) != 0) {
+        // neither is allowed: the file stays ours, and the mode below says what that means
+    }
+    struct stat now {};
+    if (::stat(target.constData(), &now) != 0)
+        return failure();
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid)
+        mode &= ~mode_t(S_ISUID | S_ISGID);
+    if (now.st_gid != old.st_gid)
+        mode &= ~mode_t(S_ISGID);
+    if (::chmod(target.constData(), mode) != 0)
         return failure();
     return 0;
 #endif
@@ -222,6 +296,21 @@ int SystemFileLayer::remove(const QString& path) {
 #endif
 }
 
+QString realFilePath(const QString& path) {
+    const QFileInfo given(QFileInfo(path).absoluteFilePath());
+    QFileInfo info = given;
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    // Nothing is kept beside a device or a FIFO: the link itself stands for the file then.
+    if (info.exists() && !info.isFile())
+        info = given;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return folder.endsWith(QLatin1Char('/')) ? folder + info.fileName()
+                                             : folder + QLatin1Char('/') + info.fileName();
+}
+
 bool sameFile(const QString& a, const QString& b) {
 #ifdef Q_OS_WIN
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -235,6 +324,8 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 QString systemErrorText(int error) {
+    if (error == NotRegularFile)
+        return QStringLiteral("Not a regular file");
     return QString::fromLocal8Bit(std::strerror(error));
 }
 

@@ -29,12 +29,19 @@ public:
     virtual ~FileLayer() = default;
     // True for an existing file that is not a directory.
     virtual bool exists(const QString& path) = 0;
+    // Only a regular file opens: a directory gives EISDIR, anything else (a FIFO, a device)
+    // NotRegularFile, without waiting for a writer.
     virtual int openForReading(const QString& path, std::unique_ptr<OpenFile>& file) = 0;
     // Creates a new, empty file with a fresh name in the directory of `beside`, for writing;
-    // `path` receives its name.
+    // `path` receives its name. While it is open, the file is marked as in use.
     virtual int createBeside(const QString& beside, QString& path,
                              std::unique_ptr<OpenFile>& file) = 0;
-    // Gives `to` the access permissions of `from`.
+    // Removes the files that createBeside() made for `beside` in an earlier run which never
+    // finished (a kill, a power cut): those of this user that no running program has open.
+    virtual void removeLeftovers(const QString& beside) = 0;
+    // Gives `to` the access permissions of `from`, and its owner and group as far as this
+    // process may set them. A set-user or set-group bit is kept only where the owner or group
+    // is kept too.
     virtual int copyPermissions(const QString& from, const QString& to) = 0;
     // Renames `from` over `to` in one step: `to` is either the old file or the new one.
     virtual int replace(const QString& from, const QString& to) = 0;
@@ -48,10 +55,19 @@ public:
     int openForReading(const QString& path, std::unique_ptr<OpenFile>& file) override;
     int createBeside(const QString& beside, QString& path,
                      std::unique_ptr<OpenFile>& file) override;
+    void removeLeftovers(const QString& beside) override;
     int copyPermissions(const QString& from, const QString& to) override;
     int replace(const QString& from, const QString& to) override;
     int remove(const QString& path) override;
 };
+
+// The error number for a file that is there but neither a regular file nor a directory.
+inline constexpr int NotRegularFile = -2;
+
+// The file that `path` stands for: its links followed (a dangling one too) and its folder's
+// links and ".." resolved, so that two ways of naming one file give one text. A link to
+// anything but a regular file is not followed.
+QString realFilePath(const QString& path);
 
 // True when both names lead to one file, through links too.
 bool sameFile(const QString& a, const QString& b);

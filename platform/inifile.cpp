@@ -15,7 +15,11 @@
 #include <cstring>
 
 #if defined(Q_OS_UNIX)
+#include "posixcalls.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #else
 #include <QDateTime>
 #endif
@@ -209,6 +213,52 @@ Stamp stampOf(const QByteArray&, const QString& path) {
 }
 #endif
 
+// A settings file holds a few kilobytes; anything near this is not one.
+constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
+// Reads the whole file, if it is a regular file of at most maxFileSize bytes. A FIFO, a device
+// or a directory is never read: it could wait forever for a writer or never end.
+#if defined(Q_OS_UNIX)
+bool readSettingsBytes(const QByteArray& nativePath, const QString&, QByteArray& bytes) {
+    const int fd = posix::noEintr([&] {
+        return ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    });
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileSize;
+    if (ok) {
+        // One byte more than allowed tells a file that grew past the bound while read.
+        bytes.resize(qsizetype(st.st_size) + 1);
+        qsizetype done = 0;
+        while (ok && done < bytes.size()) {
+            const auto n = posix::noEintr(
+                [&] { return ::read(fd, bytes.data() + done, size_t(bytes.size() - done)); });
+            if (n == 0)
+                break;
+            ok = n > 0 && done + n <= maxFileSize;
+            done += n > 0 ? n : 0;
+            if (ok && done == bytes.size())
+                bytes.resize(qMin<qsizetype>(done * 2, maxFileSize + 1));
+        }
+        bytes.truncate(done);
+    }
+    ::close(fd);
+    return ok;
+}
+#else
+bool readSettingsBytes(const QByteArray&, const QString& path, QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxFileSize)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.read(maxFileSize + 1);
+    return file.error() == QFileDevice::NoError && bytes.size() <= maxFileSize;
+}
+#endif
+
 struct Line {
     QString text;
     qsizetype eq = -1; // the "=" when the line holds a key
@@ -240,6 +290,10 @@ struct IniFile::Image {
 
 QString fromWindows1252(const QByteArray& bytes) {
     return decode(bytes.constData(), bytes.size());
+}
+
+bool readsBackWhole(const QString& value) {
+    return value.size() <= maxValueLength && !holdsLineEnd(value) && representable(value) == value;
 }
 
 QByteArray toWindows1252(const QString& text) {
@@ -381,10 +435,7 @@ void IniFile::reload() {
     // Stat before reading: a change made while reading is then seen at the next refresh.
     image->stamp = stampOf(m_nativePath, m_absolutePath);
     if (image->stamp.exists) {
-        QFile file(m_absolutePath);
-        if (file.open(QIODevice::ReadOnly))
-            image->bytes = file.readAll();
-        image->unreadable = file.error() != QFileDevice::NoError;
+        image->unreadable = !readSettingsBytes(m_nativePath, m_absolutePath, image->bytes);
         if (image->unreadable)
             image->bytes.clear();
     }

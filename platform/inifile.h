@@ -108,6 +108,11 @@ private:
     int m_batchDepth = 0;
 };
 
+// Whether a value written now is read back as it was, the blanks around it and one pair of
+// enclosing quotes aside: every character has a Windows-1252 byte, none ends a line, and it
+// is not longer than a read takes.
+bool readsBackWhole(const QString& value);
+
 // Windows-1252 codec of the settings and help files. Every byte has a character (0x81,
 // 0x8D, 0x8F, 0x90 and 0x9D the control characters of the same number), so bytes survive a
 // round trip; a character without a byte is written as "?".

@@ -10,8 +10,10 @@ namespace taksivo {
 
 class SystemSignals;
 
-// One running program per settings file. The lock file stands beside the settings file; a
-// lock whose process has gone is taken over. Once its window is up, the holder catches SIGUSR1,
+// One running program per settings file, however the file is named: the lock file stands
+// beside the file itself, links followed. A lock whose process has gone is taken over, and so
+// is one that names no process (empty, cut, a directory) unless it was made a moment ago, by
+// a program that may still be writing it. Once its window is up, the holder catches SIGUSR1,
 // which a second program of the same user sends to the process the lock file names to ask it
 // to come to the front. On Windows nobody listens and the request does nothing.
 class InstanceLock : public QObject {
@@ -40,6 +42,11 @@ signals:
     void raiseRequested();
 
 private:
+    // How long a lock that names no process may be one that is still being written.
+    static constexpr int StartingSeconds = 5;
+
+    void removeLockNamingNoProcess();
+
     QString m_settingsFile;
     QString m_lockPath;
     // Outlives the lock: once the lock file is gone, nobody sends a request any more.

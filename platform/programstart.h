@@ -23,6 +23,11 @@ public:
     int startFile(const QString& program, const QString& workingDirectory) override;
 };
 
+// The command line that start() splits back into `program` alone, without arguments: the path
+// as it is where nothing in it would split it, else in double quotes, each quote of its own
+// written three times.
+QString commandLineFor(const QString& program);
+
 inline constexpr int ProgramStarted = 33;
 inline constexpr int ProgramNotFound = 2;
 

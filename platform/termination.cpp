@@ -29,7 +29,16 @@ extern "C" void onSignal(int number) {
     }
     errno = savedErrno;
 }
+extern "C" void onFileSizeLimit(int) {}
 } // namespace
+
+void refuseWritesPastFileSizeLimit() {
+    struct sigaction action = {};
+    action.sa_handler = onFileSizeLimit;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
 
 SystemSignals::SystemSignals(std::vector<int> numbers) {
     for (const int n : numbers)
@@ -74,6 +83,8 @@ SystemSignals::SystemSignals(std::vector<int>) {}
 SystemSignals::~SystemSignals() = default;
 
 TerminationRequests::TerminationRequests() : m_signals(std::vector<int>()) {}
+
+void refuseWritesPastFileSizeLimit() {}
 #endif
 
 } // namespace taksivo

@@ -44,4 +44,9 @@ private:
     SystemSignals m_signals;
 };
 
+// Past a file-size limit (RLIMIT_FSIZE) the system ends a process with SIGXFSZ. After this
+// call the write fails with EFBIG instead, and takes the path of any refused write. The signal
+// is caught, not ignored, so that the programs this one starts get it as by default.
+void refuseWritesPastFileSizeLimit();
+
 } // namespace taksivo

@@ -88,6 +88,9 @@ Cause causeOf(int error) {
         return {QStringLiteral("the disk is full"), QStringLiteral("disken er fuld")};
     case EISDIR:
         return {QStringLiteral("it is a directory"), QStringLiteral("det er et katalog")};
+    case NotRegularFile:
+        return {QStringLiteral("it is not a regular file"),
+                QStringLiteral("det er ikke en almindelig fil")};
     case EIO:
         return {QStringLiteral("input/output error"), QStringLiteral("ind- eller uddatafejl")};
     default:
@@ -128,9 +131,12 @@ InstallResult installProgram(FileLayer& files, const QString& source, const QStr
                 failureText(Step::Read, source,
                             {QStringLiteral("the file is empty"), QStringLiteral("filen er tom")})};
 
+    // A link stays and the file it leads to is replaced, in its own folder.
+    const QString real = realFilePath(target);
+    files.removeLeftovers(real);
     QString temporary;
     std::unique_ptr<OpenFile> out;
-    if (const int e = files.createBeside(target, temporary, out))
+    if (const int e = files.createBeside(real, temporary, out))
         return {false, systemFailure(Step::Replace, target, e)};
     copying(size);
 
@@ -167,9 +173,9 @@ InstallResult installProgram(FileLayer& files, const QString& source, const QStr
         out.reset();
         if (closed)
             return systemFailure(Step::Replace, target, closed);
-        if (const int e = files.copyPermissions(target, temporary))
+        if (const int e = files.copyPermissions(real, temporary))
             return systemFailure(Step::Replace, target, e);
-        if (const int e = files.replace(temporary, target))
+        if (const int e = files.replace(temporary, real))
             return systemFailure(Step::Replace, target, e);
         return {};
     }();

@@ -41,8 +41,9 @@ struct InstallResult {
 // or the whole new one, never anything in between: the copy goes to a new file beside the
 // target, is synced to the disk, checked against the source's size and given the target's
 // permissions, and then renamed over the target in one step. On any failure the new file is
-// removed and the target is left as it was. `copying` is told the source's size just before
-// the copy begins.
+// removed and the target is left as it was. A target that is a link stays, and the file it
+// leads to is replaced. New files left by an earlier update that was killed are removed
+// first. `copying` is told the source's size just before the copy begins.
 InstallResult installProgram(FileLayer& files, const QString& source, const QString& target,
                              const std::function<void(qint64 bytes)>& copying,
                              qint64 blockSize = CopyBlockSize);

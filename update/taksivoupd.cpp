@@ -3,6 +3,7 @@
 #include "platform/programstart.h"
 #include "platform/runningprograms.h"
 #include "platform/userfolders.h"
+#include "platform/termination.h"
 #include "update/main.h"
 #include "update/updateapp.h"
 
@@ -12,6 +13,9 @@
 #include <QCommandLineParser>
 
 int main(int argc, char* argv[]) {
+    // A file-size limit then refuses the copy, and the old program stays, instead of ending
+    // the utility with a cut copy beside it.
+    taksivo::refuseWritesPastFileSizeLimit();
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Installs a new version of the Taksivo meter over an old one."));

@@ -1,5 +1,7 @@
 #include "meter/core/filelocations.h"
 
+#include "platform/filelayer.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -64,7 +66,11 @@ QString programDirectory(const QString& programPath) {
 }
 
 FileLocations fileLocations(const QString& programPath) {
-    return chooseFileLocations(locationFacts(programDirectory(programPath)));
+    FileLocations locations = chooseFileLocations(locationFacts(programDirectory(programPath)));
+    // The file itself, however it is reached, so that the log beside it and the message that
+    // it is in use are one for every way to it.
+    locations.settingsFile = QDir::toNativeSeparators(realFilePath(locations.settingsFile));
+    return locations;
 }
 
 } // namespace taksivo

@@ -46,7 +46,8 @@ LocationFacts locationFacts(const QString& programDir);
 // whole path when it holds none.
 QString programDirectory(const QString& programPath);
 
-// The locations for the program at `programPath`, as the system stands now.
+// The locations for the program at `programPath`, as the system stands now; the settings
+// file with its links followed.
 FileLocations fileLocations(const QString& programPath);
 
 } // namespace taksivo

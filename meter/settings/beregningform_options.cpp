@@ -7,6 +7,8 @@
 #include "meter/ui/navneform.h"
 #include "platform/dialogs.h"
 #include "platform/filechooser.h"
+#include "platform/inifile.h"
+#include "platform/programstart.h"
 #include "platform/text.h"
 
 #include <QCheckBox>
@@ -15,8 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace taksivo {
 
@@ -158,9 +158,17 @@ void TBeregningForm::browseProgram(QLineEdit* field) {
         return;
     OpenDialogFileName = chosen;
     const QString path = QDir::toNativeSeparators(chosen);
-    // The launcher splits a command line at blanks outside double quotes.
-    const bool blank = std::any_of(path.begin(), path.end(), [](QChar c) { return c.isSpace(); });
-    field->setText(blank ? QLatin1Char('"') + path + QLatin1Char('"') : path);
+    // The launcher splits a command line at blanks and quotes: the path is given in a form it
+    // reads back whole. One that the settings file cannot hold would start another file.
+    const QString line = commandLineFor(path);
+    if (!readsBackWhole(line)) {
+        m_services.messages.information(
+            this, m_forms.Form1->Language == 0
+                      ? QStringLiteral("Stien kan ikke gemmes i indstillingerne: %1").arg(path)
+                      : QStringLiteral("The path cannot be stored in the settings: %1").arg(path));
+        return;
+    }
+    field->setText(line);
 }
 
 void TBeregningForm::Button7Click() {

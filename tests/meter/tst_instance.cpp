@@ -1,13 +1,19 @@
 // One meter per settings file, the command line, and ending on a request of the system: in
 // this process, and with the real program.
+#include "meter/core/filelocations.h"
+#include "meter/log/sessionlog.h"
+#include "meter/log/sessionrecord.h"
 #include "meter/meterinstance.h"
+#include "platform/filelayer.h"
 #include "platform/inifile.h"
 #include "platform/instancelock.h"
 #include "platform/text.h"
 #include "tests/support/files.h"
+#include "tests/support/programcopy.h"
 #include "tests/support/testapp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +21,10 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace taksivo;
 using namespace taksivo::test;
@@ -25,46 +35,6 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A copy of the program in a directory of its own, so that its settings file stays there.
-class ProgramCopy {
-public:
-    explicit ProgramCopy(const QString& original = QStringLiteral(TAKSIVO_PROGRAM)) {
-        const QString program = m_dir.path() + QLatin1Char('/') + QFileInfo(original).fileName();
-        m_ok = QFile::copy(original, program);
-        m_process.setProgram(program);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~ProgramCopy() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    bool ok() const { return m_ok; }
-    QString iniPath() const { return m_dir.path() + QStringLiteral("/taksivo.Ini"); }
-    QProcess& process() { return m_process; }
-    // Starts the program and waits until it holds its settings file and its window is up.
-    bool startHolding() {
-        m_process.start();
-        if (!m_process.waitForStarted())
-            return false;
-        InstanceLock probe(iniPath());
-        for (int i = 0; i < 500 && !probe.raiseHolder(); ++i)
-            QTest::qWait(20);
-        return QFileInfo::exists(iniPath() + QStringLiteral(".lock")) && probe.raiseHolder();
-    }
-    int endWith(int signal) {
-        ::kill(pid_t(m_process.processId()), signal);
-        if (!m_process.waitForFinished(20000))
-            return -1;
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : 128 + signal;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    bool m_ok = false;
-};
 } // namespace
 
 class TestInstance : public QObject {
@@ -79,7 +49,26 @@ private slots:
     void runningMeterKeepsTheFile();
     void endRequestDuringFirstStartSaves();
     void noLockStillMeters();
+    void fileSizeLimitRefusesTheSave();
+    void fileSizeLimitRefusesTheExport();
+    void linkedSettingsFileHasOneMeter();
+    void lockNamingNoProcess_data();
+    void lockNamingNoProcess();
+    void specialSettingsFile_data();
+    void specialSettingsFile();
 };
+
+namespace {
+// Dates a file or folder back by `seconds`, itself and not what a link leads to.
+bool age(const QString& path, int seconds) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
+           0;
+}
+} // namespace
 
 void TestInstance::secondMeterQuitsWithoutWriting_data() {
     QTest::addColumn<QByteArray>("language");
@@ -290,6 +279,156 @@ void TestInstance::noLockStillMeters() {
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
     QCOMPARE(meter.state(), QProcess::Running);
     QVERIFY(!QFileInfo::exists(ini + QStringLiteral(".lock")));
+}
+
+void TestInstance::fileSizeLimitRefusesTheSave() {
+    // The new file outgrows the limit halfway: the save is refused and says so, the meter
+    // lives on to show it, and the old file stays whole with nothing left beside it.
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    const QByteArray notes =
+        "[Notes]\r\n" + QByteArray("note=" + QByteArray(90, 'x') + "\r\n").repeated(80);
+    const QByteArray before = tele("total=3.00\r\nprcheck3=0\r\n") + notes;
+    QVERIFY(writeFile(copy.iniPath(), before));
+    copy.limitFileSize(4096);
+    QVERIFY(copy.startHolding());
+    QVERIFY(copy.endsAfterShowingRefusal());
+    QCOMPARE(readFile(copy.iniPath()), before);
+    QCOMPARE(copy.entries(),
+             (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
+}
+
+void TestInstance::fileSizeLimitRefusesTheExport() {
+    // The export of a long log outgrows the limit: it ends with its error, and no cut file.
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    {
+        SessionLog log;
+        QVERIFY(log.open(SessionLog::pathBeside(copy.iniPath())));
+        for (int i = 0; i < 2000; ++i) {
+            SessionRecord r;
+            r.provider = QStringLiteral("Tele");
+            r.start = QDateTime(QDate(2026, 2, 1), QTime(8, 0)).addSecs(600 * i);
+            r.end = r.start.addSecs(300);
+            r.seconds = 300;
+            r.amount = 1.25f;
+            r.currency = QStringLiteral("Kroner");
+            r.startedBy = StartedBy::Manual;
+            r.endedBy = EndedBy::Manual;
+            QVERIFY(log.append(r));
+        }
+    }
+    const QStringList before = copy.entries();
+    const QString out = copy.dir() + QStringLiteral("/sessions.csv");
+    copy.limitFileSize(64 * 1024);
+    QProcess& p = copy.process();
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setArguments({QStringLiteral("--export-sessions"), out});
+    p.start();
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2(errors.startsWith(QStringLiteral("taksivo: ")), qPrintable(errors));
+    QCOMPARE(copy.entries(), before);
+}
+
+void TestInstance::linkedSettingsFileHasOneMeter() {
+    // A second folder whose settings file is a link to the first one's: one file, one meter,
+    // one log.
+    ProgramCopy first;
+    ProgramCopy second;
+    QVERIFY(first.ok() && second.ok());
+    QVERIFY(writeFile(first.iniPath(), tele("total=3.00\r\nprcheck3=0\r\n")));
+    QVERIFY(QFile::link(first.iniPath(), second.iniPath()));
+    const FileLocations locations = fileLocations(second.programPath());
+    QCOMPARE(locations.settingsFile, QDir::toNativeSeparators(realFilePath(first.iniPath())));
+    QVERIFY(first.startHolding());
+
+    InstanceLock probe(second.iniPath());
+    QCOMPARE(probe.acquire(), InstanceLock::Claim::Busy);
+    QVERIFY(probe.raiseHolder());
+    // The real second meter tells the user and waits for the box; it takes no lock of its own.
+    second.process().start();
+    QVERIFY(second.process().waitForStarted());
+    QVERIFY(!second.process().waitForFinished(1500));
+    QCOMPARE(second.entries(),
+             (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
+    QCOMPARE(second.endWith(SIGTERM), 1);
+    QCOMPARE(first.endWith(SIGTERM), 0);
+    QVERIFY(QFileInfo(second.iniPath()).isSymLink());
+    IniFile saved(first.iniPath());
+    QCOMPARE(saved.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}),
+             QStringLiteral("3.00"));
+}
+
+void TestInstance::lockNamingNoProcess_data() {
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("empty") << QByteArray("empty");
+    QTest::newRow("garbage") << QByteArray("garbage");
+    QTest::newRow("process -1") << QByteArray("-1");
+    QTest::newRow("process 0") << QByteArray("0");
+    QTest::newRow("directory") << QByteArray("directory");
+}
+
+void TestInstance::lockNamingNoProcess() {
+    QFETCH(QByteArray, kind);
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    QVERIFY(writeFile(copy.iniPath(), tele("prcheck3=0\r\n")));
+    const QString lockPath = copy.iniPath() + QStringLiteral(".lock");
+    if (kind == "directory")
+        QVERIFY(QDir().mkdir(lockPath));
+    else if (kind == "garbage")
+        QVERIFY(writeFile(lockPath, "\x01\xfe no number here\n"));
+    else if (kind == "empty")
+        QVERIFY(writeFile(lockPath, {}));
+    else
+        QVERIFY(writeFile(lockPath, kind + "\ntaksivo\n" + QSysInfo::machineHostName().toUtf8()));
+
+    // Just made, it may be a meter's that is still writing it.
+    InstanceLock early(copy.iniPath());
+    QCOMPARE(early.acquire(), InstanceLock::Claim::Busy);
+    QVERIFY(QFileInfo::exists(lockPath));
+
+    // Older, it holds nobody: the real meter takes it over and comes up.
+    QVERIFY(age(lockPath, 60));
+    QVERIFY(copy.startHolding());
+    QCOMPARE(copy.endWith(SIGTERM), 0);
+    QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+void TestInstance::specialSettingsFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero");
+    QTest::newRow("link to /dev/urandom") << QStringLiteral("/dev/urandom");
+}
+
+void TestInstance::specialSettingsFile() {
+    // Never read, so it neither hangs the start nor fills the memory; the meter comes up with
+    // the defaults, refuses to save over it, and leaves it as it was.
+    QFETCH(QString, kind);
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    const QByteArray ini = QFile::encodeName(copy.iniPath());
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(ini.constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(kind, copy.iniPath()));
+    QElapsedTimer time;
+    time.start();
+    QVERIFY(copy.startHolding());
+    QVERIFY2(time.elapsed() < 10000, qPrintable(QString::number(time.elapsed())));
+    QVERIFY(copy.endsAfterShowingRefusal());
+    struct stat st {};
+    QCOMPARE(::lstat(ini.constData(), &st), 0);
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(S_ISFIFO(st.st_mode));
+    else
+        QCOMPARE(QFileInfo(copy.iniPath()).symLinkTarget(), kind);
+    QCOMPARE(copy.entries(),
+             (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
 }
 
 QTEST_MAIN(TestInstance)

@@ -2,15 +2,20 @@
 // period times outside their range keep the stored value, and the program rows' "..."
 // buttons put the chosen file into their field.
 #include "meter/settings/beregningform.h"
+#include "platform/programstart.h"
 #include "tests/support/exact.h"
+#include "tests/support/files.h"
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace taksivo;
@@ -58,6 +63,10 @@ private slots:
     void programFileChosen_data();
     void programFileChosen();
     void programDialogCarriesOver();
+    void programFileNotStorable_data();
+    void programFileNotStorable();
+    void chosenProgramStartsAfterRestart_data();
+    void chosenProgramStartsAfterRestart();
 };
 
 void TestSetupFields::fillingKeepsTheTotal_data() {
@@ -211,6 +220,34 @@ void TestSetupFields::programFileChosen_data() {
                                << "Edit11"
                                << ""
                                << "/bin/news";
+    QTest::newRow("double quote") << 0 << "Button12"
+                                  << "Edit9"
+                                  << "/opt/my\"mail"
+                                  << "\"/opt/my\"\"\"mail\"";
+    QTest::newRow("single quote") << 0 << "Button12"
+                                  << "Edit9"
+                                  << "/opt/o'mail"
+                                  << "/opt/o'mail";
+    QTest::newRow("both quotes and blanks") << 0 << "Button1"
+                                            << "Edit4"
+                                            << "/opt/it's \"the\" mail"
+                                            << "\"/opt/it's \"\"\"the\"\"\" mail\"";
+    QTest::newRow("quote at the end") << 0 << "Button1"
+                                      << "Edit4"
+                                      << "/opt/mail\""
+                                      << "\"/opt/mail\"\"\"\"";
+    QTest::newRow("blanks at the ends") << 0 << "Button5"
+                                        << "Edit11"
+                                        << "/opt/ news "
+                                        << "\"/opt/ news \"";
+    QTest::newRow("backslash") << 0 << "Button5"
+                               << "Edit11"
+                               << "/opt/back\\slash"
+                               << "/opt/back\\slash";
+    QTest::newRow("non-ASCII letters") << 1 << "Button12"
+                                       << "Edit9"
+                                       << "/opt/Bøger/Ünïcødé €"
+                                       << "\"/opt/Bøger/Ünïcødé €\"";
 }
 
 void TestSetupFields::programFileChosen() {
@@ -248,7 +285,73 @@ void TestSetupFields::programFileChosen() {
     // Stored so that a reading, which takes one pair of quotes off, gives the field back.
     TestApp second(t.app.iniBytes());
     second.start();
-    QCOMPARE(second.forms().BeregningForm->findChild<QLineEdit*>(field)->text(), text);
+    const QString reloaded = second.forms().BeregningForm->findChild<QLineEdit*>(field)->text();
+    QCOMPARE(reloaded, text);
+    QCOMPARE(QProcess::splitCommand(reloaded), QStringList{chosen});
+}
+
+void TestSetupFields::programFileNotStorable_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("letters without a byte") << 0 << QStringLiteral("/opt/Ωmega/mail");
+    QTest::newRow("a line end") << 1 << QStringLiteral("/opt/two\nlines");
+    QTest::newRow("longer than a read takes")
+        << 0 << QStringLiteral("/opt/") + QString(1100, QLatin1Char('m'));
+}
+
+void TestSetupFields::programFileNotStorable() {
+    // Written, it would read back as another path, and that file would be started.
+    QFETCH(int, language);
+    QFETCH(QString, chosen);
+    Setup t(tele("prcheck=1\r\nprogram=/bin/mail\r\n[Sprog]\r\nsprog=" +
+                 QByteArray::number(language) + "\r\n"));
+    t.s.selectTab(4);
+    t.app.t.files.chosen = chosen;
+    QTest::mouseClick(t.s.Button12, Qt::LeftButton);
+    QCOMPARE(t.app.t.messages.texts(),
+             QStringList{(language == 0 ? QStringLiteral("Stien kan ikke gemmes i "
+                                                         "indstillingerne: %1")
+                                        : QStringLiteral("The path cannot be stored in the "
+                                                         "settings: %1"))
+                             .arg(chosen)});
+    QCOMPARE(t.s.Edit9->text(), QStringLiteral("/bin/mail"));
+    QVERIFY(!t.s.Button2->isEnabled());
+}
+
+void TestSetupFields::chosenProgramStartsAfterRestart_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blanks") << QStringLiteral("my mail");
+    QTest::newRow("double quote") << QStringLiteral("my\"mail");
+    QTest::newRow("single quote") << QStringLiteral("o'mail");
+    QTest::newRow("both quotes") << QStringLiteral("it's \"the\" mail\"");
+    QTest::newRow("backslash") << QStringLiteral("back\\slash");
+    QTest::newRow("non-ASCII letters") << QStringLiteral("Bøger æøå");
+}
+
+void TestSetupFields::chosenProgramStartsAfterRestart() {
+    // The whole way a user goes: choose the file, "Luk", start the meter again; the program
+    // starts at start-up, and it is that very file.
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(name);
+    QVERIFY(writeFile(program, "#!/bin/sh\n: > \"$0.ran\"\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QByteArray stored;
+    {
+        Setup t(tele("prcheck=1\r\nprogram=/bin/mail\r\n"));
+        t.s.selectTab(4);
+        t.app.t.files.chosen = program;
+        QTest::mouseClick(t.s.Button12, Qt::LeftButton);
+        QTest::mouseClick(t.s.Button2, Qt::LeftButton);
+        stored = t.app.iniBytes();
+    }
+    TestApp again(stored);
+    again.start();
+    QCOMPARE(again.t.programs.started.size(), 1);
+    DetachedProgramStarter real;
+    QCOMPARE(real.start(again.t.programs.started.front()), ProgramStarted);
+    QTRY_VERIFY(QFileInfo::exists(program + QStringLiteral(".ran")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 void TestSetupFields::programDialogCarriesOver() {

@@ -50,6 +50,7 @@ public:
         created = path;
         return e;
     }
+    void removeLeftovers(const QString& beside) override { m_real.removeLeftovers(beside); }
     int copyPermissions(const QString& from, const QString& to) override {
         return at == At::Permissions ? error : m_real.copyPermissions(from, to);
     }

@@ -11,6 +11,10 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -23,6 +27,47 @@ QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+#ifdef Q_OS_UNIX
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+bool changeOwner(const QString& path, uid_t owner, gid_t group) {
+    return ::chown(QFile::encodeName(path).constData(), owner, group) == 0;
+}
+
+bool changeMode(const QString& path, mode_t mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// The user and group that CI and most systems call nobody and nogroup.
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+// Installs as user `uid` and group `gid`, without supplementary groups, in a child process:
+// a user who may not give a file away.
+bool installAs(uid_t uid, gid_t gid, const QString& source, const QString& target) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            ::_exit(2);
+        SystemFileLayer files;
+        ::_exit(installProgram(files, source, target, [](qint64) {}).ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+#endif
 } // namespace
 
 class TestInstall : public QObject {
@@ -37,6 +82,12 @@ private slots:
     void blocks();
     void sameFileThroughLinks();
     void runningProgram();
+    void linkStays();
+    void ownerAndGroupKept();
+    void setUserBitNotGivenToAnotherOwner();
+    void leftoversOfKilledUpdateRemoved();
+    void sourceNotRegularFile_data();
+    void sourceNotRegularFile();
 };
 
 void TestInstall::fileNames() {
@@ -181,6 +232,149 @@ void TestInstall::runningProgram() {
     process.kill();
     QVERIFY(process.waitForFinished());
     QVERIFY(!running.isRunning(program));
+#endif
+}
+
+void TestInstall::linkStays() {
+#ifndef Q_OS_UNIX
+    QSKIP("links of this kind are a Unix facility");
+#else
+    // The installed name is a link into a folder of versions: the version is replaced, in its
+    // own folder, and the link still leads to it.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("versions")));
+    const QString source = dir.filePath(QStringLiteral("taksivo.ex_"));
+    const QString version = dir.filePath(QStringLiteral("versions/taksivo-1.2"));
+    const QString link = dir.filePath(QStringLiteral("bin/taksivo"));
+    QVERIFY(writeFile(source, "new program"));
+    QVERIFY(writeFile(version, "old program"));
+    QVERIFY(changeMode(version, 0750));
+    QCOMPARE(::symlink("../versions/taksivo-1.2", QFile::encodeName(link).constData()), 0);
+    SystemFileLayer files;
+    const InstallResult result = installProgram(files, source, link, [](qint64) {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(QFile::symLinkTarget(link), version);
+    QCOMPARE(readAll(version), QByteArray("new program"));
+    QCOMPARE(statOf(version).st_mode & 07777, mode_t(0750));
+    QCOMPARE(entries(dir.filePath(QStringLiteral("bin"))), QStringList{"taksivo"});
+    QCOMPARE(entries(dir.filePath(QStringLiteral("versions"))), QStringList{"taksivo-1.2"});
+#endif
+}
+
+void TestInstall::ownerAndGroupKept() {
+#ifndef Q_OS_UNIX
+    QSKIP("owners are a Unix facility here");
+#else
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    // An administrator updates a user's installation: it stays the user's, set bits and all.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("taksivo.ex_"));
+    const QString target = dir.filePath(QStringLiteral("taksivo"));
+    QVERIFY(writeFile(source, "new program"));
+    QVERIFY(writeFile(target, "old program"));
+    QVERIFY(changeOwner(target, Nobody, NoGroup));
+    QVERIFY(changeMode(target, 02754));
+    SystemFileLayer files;
+    const InstallResult result = installProgram(files, source, target, [](qint64) {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const struct stat st = statOf(target);
+    QCOMPARE(st.st_uid, Nobody);
+    QCOMPARE(st.st_gid, NoGroup);
+    QCOMPARE(st.st_mode & 07777, mode_t(02754));
+    QCOMPARE(readAll(target), QByteArray("new program"));
+#endif
+}
+
+void TestInstall::setUserBitNotGivenToAnotherOwner() {
+#ifndef Q_OS_UNIX
+    QSKIP("set-user bits are a Unix facility");
+#else
+    if (::geteuid() != 0)
+        QSKIP("a file of another owner needs root to be made");
+    // A user replaces a set-user program of another owner in a folder open to all: the new
+    // file is the user's, so it must not run as the user for whoever starts it.
+    QTemporaryDir dir;
+    QVERIFY(changeMode(dir.path(), 0777));
+    const QString source = dir.filePath(QStringLiteral("taksivo.ex_"));
+    const QString target = dir.filePath(QStringLiteral("taksivo"));
+    QVERIFY(writeFile(source, "new program"));
+    QVERIFY(changeMode(source, 0644));
+    QVERIFY(writeFile(target, "old program"));
+    QVERIFY(changeOwner(target, 1, 1));
+    QVERIFY(changeMode(target, 06755));
+    QVERIFY(installAs(Nobody, NoGroup, source, target));
+    const struct stat st = statOf(target);
+    QCOMPARE(st.st_uid, Nobody);
+    QCOMPARE(st.st_mode & 07777, mode_t(0755));
+    QCOMPARE(readAll(target), QByteArray("new program"));
+    QCOMPARE(entries(dir.path()), (QStringList{"taksivo", "taksivo.ex_"}));
+#endif
+}
+
+void TestInstall::leftoversOfKilledUpdateRemoved() {
+#ifndef Q_OS_UNIX
+    QSKIP("leftovers are told by their locks on Unix only");
+#else
+    // New files of earlier updates that were killed go; one that a running update still
+    // writes, and files of other names, stay.
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("taksivo.ex_"));
+    const QString target = dir.filePath(QStringLiteral("taksivo"));
+    QVERIFY(writeFile(source, "new program"));
+    QVERIFY(writeFile(target, "old program"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".taksivo.1f2e3d.new")), "cut copy"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".taksivo.ab.new")), "cut copy"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".taksivo.notes.new")), "the user's"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral(".other.ab.new")), "the user's"));
+    SystemFileLayer files;
+    QString running;
+    std::unique_ptr<OpenFile> open;
+    QCOMPARE(files.createBeside(target, running, open), 0);
+    const InstallResult result = installProgram(files, source, target, [](qint64) {});
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QStringList stay{".other.ab.new", ".taksivo.notes.new", QFileInfo(running).fileName(),
+                     "taksivo", "taksivo.ex_"};
+    stay.sort();
+    QCOMPARE(entries(dir.path()), stay);
+    // Once that one is closed without a rename, it is a leftover too.
+    open.reset();
+    QVERIFY(installProgram(files, source, target, [](qint64) {}).ok);
+    QCOMPARE(entries(dir.path()),
+             (QStringList{".other.ab.new", ".taksivo.notes.new", "taksivo", "taksivo.ex_"}));
+#endif
+}
+
+void TestInstall::sourceNotRegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero");
+}
+
+void TestInstall::sourceNotRegularFile() {
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs are a Unix facility");
+#else
+    // Refused at once: a FIFO would wait for a writer, a device would never end.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString source = dir.filePath(QStringLiteral("taksivo.ex_"));
+    const QString target = dir.filePath(QStringLiteral("taksivo"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    else
+        source = kind;
+    QVERIFY(writeFile(target, "old program"));
+    ::alarm(30); // a hang ends the test instead of waiting for its time limit
+    SystemFileLayer files;
+    const InstallResult result = installProgram(files, source, target, [](qint64) {});
+    ::alarm(0);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QStringLiteral(": it is not a regular file (")),
+             qPrintable(result.error));
+    QVERIFY(result.error.contains(QStringLiteral(": det er ikke en almindelig fil.")));
+    QCOMPARE(readAll(target), QByteArray("old program"));
 #endif
 }
 

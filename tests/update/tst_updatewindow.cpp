@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace taksivo;
 using namespace taksivo::test;
 using namespace taksivo::update;
@@ -561,7 +565,7 @@ void TestUpdateWindow::faultsLeaveOldProgram() {
 }
 
 void TestUpdateWindow::realSourceFaults_data() {
-    QTest::addColumn<QString>("source"); // "missing", "empty" or "directory"
+    QTest::addColumn<QString>("source"); // "missing", "empty", "directory" or "fifo"
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("danish");
     QTest::addColumn<int>("error");
@@ -574,6 +578,12 @@ void TestUpdateWindow::realSourceFaults_data() {
     QTest::newRow("a directory") << "directory"
                                  << "it is a directory"
                                  << "det er et katalog" << EISDIR;
+#ifdef Q_OS_UNIX
+    // Refused at once: opened as a file, it would wait for a writer.
+    QTest::newRow("a FIFO") << "fifo"
+                            << "it is not a regular file"
+                            << "det er ikke en almindelig fil" << NotRegularFile;
+#endif
 }
 
 void TestUpdateWindow::realSourceFaults() {
@@ -586,6 +596,11 @@ void TestUpdateWindow::realSourceFaults() {
         QVERIFY(QFile::remove(f.source()));
     else if (source == QLatin1String("empty"))
         QVERIFY(writeFile(f.source(), {}));
+#ifdef Q_OS_UNIX
+    else if (source == QLatin1String("fifo"))
+        QVERIFY(QFile::remove(f.source()) &&
+                ::mkfifo(QFile::encodeName(f.source()).constData(), 0600) == 0);
+#endif
     else
         f.form1().Edit1->setText(f.newDir());
     const QString expected = failureBox(true, f.form1().Edit1->text(), english, danish, error);
