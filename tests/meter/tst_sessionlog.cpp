@@ -33,6 +33,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QStackedBarSeries>
 
+#include <algorithm>
 #include <map>
 
 using namespace taksivo;
@@ -141,8 +142,11 @@ void TestSessionLog::dayOfSessions() {
     f.show();
     std::vector<Expected> expected;
     const auto now = [&] { return app.t.clock.now().toString(Qt::ISODate); };
+    // Time passes until then: the steady clocks move with the wall clock.
     const auto at = [&](int day, int hour, int minute) {
-        app.t.clock.set(1997, 1, day, hour, minute, 0);
+        const QDateTime then(QDate(1997, 1, day), QTime(hour, minute));
+        app.t.clock.pass(std::max<qint64>(0, app.t.clock.now().msecsTo(then)));
+        app.t.clock.set(then);
     };
 
     // A manual session.
@@ -191,8 +195,11 @@ void TestSessionLog::dayOfSessions() {
     f.STOP->trigger();
     QVERIFY(!f.meter.Running);
     QVERIFY(!f.Auto->isChecked());
-    expected.push_back(
-        {"Tele", start, now(), 90, 0.50f, "carrier", "panic", f.meter.SessionAmount});
+    // The stop came right after the 90th second; the first was charged as the carrier came on,
+    // so the session spans 90 seconds from its start.
+    expected.push_back({"Tele", start,
+                        QDateTime::fromString(start, Qt::ISODate).addSecs(90).toString(Qt::ISODate),
+                        90, 0.50f, "carrier", "panic", f.meter.SessionAmount});
     app.t.carrier.set(1, false);
 
     // Across the tariff boundary of 19:31 the session keeps its price; the next one has the
