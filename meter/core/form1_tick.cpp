@@ -80,9 +80,7 @@ void TForm1::Timer1Timer() {
     // The seconds the program could not tick, each as its tick would have charged it.
     QString limitCrossed;
     for (std::uint32_t i = 1; i < due; ++i) {
-        ledger.chargeRunningSecond(CurrentMinutePrice);
-        ledger.carry();
-        ledger.countSecond();
+        ledger.chargeWholeSecond(CurrentMinutePrice);
         logSecond();
         const QString missed = moneyText(meter.SessionAmount);
         if (limitCrossed.isEmpty() && wholePart(missed) == LimitText)

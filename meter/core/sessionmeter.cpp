@@ -85,6 +85,12 @@ std::uint32_t SessionMeter::secondsDue(std::int64_t monotonicMs) const {
     return due > 0 ? std::uint32_t(due) : 0;
 }
 
+void SessionMeter::chargeWholeSecond(float minutePrice) {
+    chargeRunningSecond(minutePrice);
+    carry();
+    countSecond();
+}
+
 void SessionMeter::chargeRunningSecond(float minutePrice) {
     m.SessionAmount = chargeSecond(m.SessionAmount, minutePrice);
 }

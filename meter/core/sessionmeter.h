@@ -55,7 +55,9 @@ public:
     // Whole seconds of online time that have passed and are not charged yet. Rounded to the
     // nearest second, so that a tick a little early or late charges one all the same.
     std::uint32_t secondsDue(std::int64_t monotonicMs) const;
-    // One second charged and counted, in the tick's order: charge, carry, count.
+    // One second charged and counted, in the tick's order: charge, carry, count. The tick
+    // itself runs the steps one by one, with its displays between them.
+    void chargeWholeSecond(float minutePrice);
     void chargeRunningSecond(float minutePrice);
     void carry();
     void countSecond();

@@ -7,6 +7,13 @@
 
 namespace taksivo {
 
+namespace {
+// An amount as its row shows it, to the cent: sums of rows then agree with the rows.
+double shownAmount(float amount) {
+    return decimalNumber(moneyText(amount));
+}
+} // namespace
+
 std::vector<ProviderTotal> providerTotals(const std::vector<SessionRecord>& records) {
     std::map<QString, ProviderTotal> byName;
     for (const SessionRecord& r : records) {
@@ -15,7 +22,7 @@ std::vector<ProviderTotal> providerTotals(const std::vector<SessionRecord>& reco
         total.currency = r.currency;
         ++total.sessions;
         total.seconds += r.seconds;
-        total.amount += double(r.amount);
+        total.amount += shownAmount(r.amount);
     }
     std::vector<ProviderTotal> list;
     list.reserve(byName.size());
@@ -34,7 +41,7 @@ DayAmounts dayAmounts(const std::vector<SessionRecord>& records, Month month) {
             continue;
         std::vector<double>& values = byName[r.provider];
         values.resize(std::size_t(chart.days), 0.0);
-        values[std::size_t(day.day() - 1)] += double(r.amount);
+        values[std::size_t(day.day() - 1)] += shownAmount(r.amount);
     }
     for (auto& entry : byName) {
         chart.providers.append(entry.first);

@@ -18,7 +18,7 @@ struct ProviderTotal {
     QString currency; // of its latest session
     std::int64_t sessions = 0;
     std::int64_t seconds = 0;
-    double amount = 0.0; // the sessions' amounts added up
+    double amount = 0.0; // the sessions' amounts added up as their rows show them
 };
 
 // Per provider, in the order of their names.
