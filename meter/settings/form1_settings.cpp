@@ -32,6 +32,7 @@ IniFile& TForm1::settingsFile() const {
 
 void TForm1::LoadSettings() {
     IniFile& file = settingsFile();
+    const bool otherProvider = ledger.loaded() && !ledger.holdsSection(ProviderName);
     try {
         creditFinishedSessions(file);
     } catch (...) {
@@ -61,6 +62,9 @@ void TForm1::LoadSettings() {
         BeginSession();
         m_forms.BeregningForm->FillControls();
     }
+    // The figures shown are the new provider's, as its file section holds them.
+    if (otherProvider)
+        showMeterFigures();
     // A warning asked for by the load is shown once the profile is whole.
     m_forms.BeregningForm->LoadFinished();
 }

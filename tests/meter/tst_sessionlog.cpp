@@ -258,10 +258,11 @@ void TestSessionLog::dayOfSessions() {
         QCOMPARE(cellText(*w.Totals, 1, 0), QStringLiteral("Tele"));
         QCOMPARE(cellText(*w.Totals, 1, 1), QStringLiteral("6"));
         QCOMPARE(cellText(*w.Totals, 1, 2), QStringLiteral("00:28.55")); // 1735 seconds
+        // The month's total is its rows added up as they show, to the cent.
         double tele = 0.0;
         for (const Expected& e : expected)
             if (e.provider == QLatin1String("Tele"))
-                tele += double(e.amount);
+                tele += decimalNumber(moneyText(e.amount));
         QCOMPARE(cellText(*w.Totals, 1, 3), moneyText(toSingle(tele)));
         QTest::mouseClick(w.Button3, Qt::LeftButton);
     });
