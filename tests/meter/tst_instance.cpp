@@ -5,6 +5,7 @@
 #include "platform/instancelock.h"
 #include "platform/text.h"
 #include "tests/support/files.h"
+#include "tests/support/programcopy.h"
 #include "tests/support/testapp.h"
 
 #include <QFile>
@@ -23,47 +24,6 @@ QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// A copy of the program in a directory of its own, so that its settings file stays there.
-class ProgramCopy {
-public:
-    explicit ProgramCopy(const QString& original = QStringLiteral(TAKSIVO_PROGRAM)) {
-        const QString program = m_dir.path() + QLatin1Char('/') + QFileInfo(original).fileName();
-        m_ok = QFile::copy(original, program);
-        m_process.setProgram(program);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    ~ProgramCopy() {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    bool ok() const { return m_ok; }
-    QString iniPath() const { return m_dir.path() + QStringLiteral("/taksivo.Ini"); }
-    QProcess& process() { return m_process; }
-    // Starts the program and waits until it holds its settings file and its window is up.
-    bool startHolding() {
-        m_process.start();
-        if (!m_process.waitForStarted())
-            return false;
-        InstanceLock probe(iniPath());
-        for (int i = 0; i < 500 && !probe.raiseHolder(); ++i)
-            QTest::qWait(20);
-        return QFileInfo::exists(iniPath() + QStringLiteral(".lock")) && probe.raiseHolder();
-    }
-    int endWith(int signal) {
-        ::kill(pid_t(m_process.processId()), signal);
-        if (!m_process.waitForFinished(20000))
-            return -1;
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : 128 + signal;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    bool m_ok = false;
-};
 } // namespace
 
 class TestInstance : public QObject {
@@ -197,7 +157,7 @@ void TestInstance::commandLine() {
 }
 
 void TestInstance::staleLockIsTakenOver() {
-    ProgramCopy copy;
+    ProgramCopy copy(QStringLiteral(TAKSIVO_PROGRAM));
     QVERIFY(copy.ok());
     QVERIFY(writeFile(copy.iniPath(), tele()));
     QVERIFY(copy.startHolding());
@@ -212,7 +172,7 @@ void TestInstance::staleLockIsTakenOver() {
 }
 
 void TestInstance::runningMeterKeepsTheFile() {
-    ProgramCopy copy;
+    ProgramCopy copy(QStringLiteral(TAKSIVO_PROGRAM));
     QVERIFY(copy.ok());
     QVERIFY(writeFile(copy.iniPath(), tele("total=3.00\r\n")));
     QVERIFY(copy.startHolding());
@@ -233,7 +193,7 @@ void TestInstance::runningMeterKeepsTheFile() {
 void TestInstance::endRequestDuringFirstStartSaves() {
     // No provider yet: the setup dialog is open, modally, when the request comes. The rest of
     // the start-up, which would start the user's program, does not run any more.
-    ProgramCopy copy;
+    ProgramCopy copy(QStringLiteral(TAKSIVO_PROGRAM));
     QVERIFY(copy.ok());
     const QString started = copy.iniPath() + QStringLiteral(".started");
     QVERIFY(writeFile(copy.iniPath(), "[Ingen/None]\r\nprcheck=1\r\nprcheck3=0\r\nprogram=touch " +
