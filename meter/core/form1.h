@@ -236,7 +236,7 @@ private:
     void startCounting();
     // The working date follows the calendar until the user moves it.
     void followCalendar();
-    // The elapsed time panels show the seconds counted, as the stop leaves them.
+    // The figures show the seconds counted and the money, as the stop leaves them.
     void showCountedTime();
     // Connects a handler to a signal behind the general error box.
     template <class Sender, class Signal, class Handler>

@@ -167,16 +167,17 @@ void TForm1::startCounting() {
 }
 
 void TForm1::showCountedTime() {
-    // The tick builds the elapsed text before it counts its second; at a stop the panels
-    // show all the seconds counted, as the session log has them.
+    // The tick builds the elapsed text before it counts its second; at a stop the figures
+    // show all the seconds counted and the amount, as the session log has them.
     // The counters themselves are carried at the next running tick, as they always are.
     std::uint16_t hours = meter.SessionHours;
     std::uint16_t minutes = meter.SessionMinutes;
     std::uint16_t seconds = meter.SessionSeconds;
     carryTime(hours, minutes, seconds);
     meter.ElapsedText = elapsedText(hours, minutes, seconds).left(ElapsedTextLength);
-    StatusBar1->setPanelText(1, meter.ElapsedText);
-    StatusBar4->setPanelText(0, meter.ElapsedText);
+    // The total as the save writes it, also for a session stopped before its first tick.
+    ledger.showRunningTotal();
+    showMeterFigures();
 }
 
 void TForm1::followCalendar() {

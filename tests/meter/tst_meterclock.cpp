@@ -56,6 +56,7 @@ private slots:
     void workingDateAtMidnight_data();
     void workingDateAtMidnight();
     void newProviderStartsWithoutTotals();
+    void stopShowsWhatTheLogHas_data();
     void stopShowsWhatTheLogHas();
     void pausedSessionIsOneSession();
 };
@@ -227,19 +228,32 @@ void TestMeterClock::newProviderStartsWithoutTotals() {
     QCOMPARE(f.StatusBar1->panelText(3), QStringLiteral("0.00"));
 }
 
+void TestMeterClock::stopShowsWhatTheLogHas_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("elapsed");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("80 seconds") << 80 << QStringLiteral("00:01.20") << QStringLiteral("0.93");
+    // Stopped before the first tick: the start price and the start's second.
+    QTest::newRow("no tick") << 0 << QStringLiteral("00:00.00") << QStringLiteral("0.13");
+}
+
 void TestMeterClock::stopShowsWhatTheLogHas() {
+    QFETCH(int, ticks);
+    QFETCH(QString, elapsed);
+    QFETCH(QString, total);
     TestApp app(Manual);
     app.start();
     TForm1& f = app.form1();
     f.Button2Click();
-    second(app, 80);
+    second(app, ticks);
     f.Button2Click();
     const auto log = sessions(app);
     QCOMPARE(log.size(), std::size_t(1));
-    QCOMPARE(log[0].seconds, std::int64_t(80));
+    QCOMPARE(log[0].seconds, std::int64_t(ticks));
     QCOMPARE(f.StatusBar1->panelText(1), durationText(log[0].seconds));
-    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:01.20"));
+    QCOMPARE(f.StatusBar1->panelText(1), elapsed);
     QCOMPARE(f.StatusBar1->panelText(2), moneyText(log[0].amount));
+    QCOMPARE(f.StatusBar1->panelText(3), total);
     // The total the window shows is the one the file holds, and the month's total the row's.
     QCOMPARE(iniValue(app, QStringLiteral("total")), f.StatusBar1->panelText(3));
     const auto totals = providerTotals(log);
