@@ -111,6 +111,17 @@ bool SessionMeter::holdsSection(const QString& name) const {
     return m_loaded && sameSectionName(name, m_section);
 }
 
+void SessionMeter::totalsToSave(const QString& section, bool sectionStored, float& total,
+                                std::uint16_t& hours, std::uint16_t& minutes,
+                                std::uint16_t& seconds) const {
+    if (holdsSection(section)) {
+        total = totalToSave();
+    } else if (m_loaded && !sectionStored) {
+        total = 0.0f;
+        hours = minutes = seconds = 0;
+    }
+}
+
 void SessionMeter::saved() {
     m_savedTotal = totalToSave();
     m_saved = true;

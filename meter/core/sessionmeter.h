@@ -71,6 +71,11 @@ public:
     // The provider's total as every save writes it, with the session amount not folded yet:
     // what the main window shows.
     float totalToSave() const { return sum(m.ProviderTotal, m.SessionAmount); }
+    // The totals a save writes into `section`, from the working copy's: for the loaded section
+    // the total the window shows, so that a crash after a stop keeps the session's money; for a
+    // section the file does not hold yet, a provider named for the first time, none at all.
+    void totalsToSave(const QString& section, bool sectionStored, float& total,
+                      std::uint16_t& hours, std::uint16_t& minutes, std::uint16_t& seconds) const;
     // The section has been saved with totalToSave() and the online-time counters.
     void saved();
     // A reload of `section`: the stored figures with what is not saved added, less the part of

@@ -177,17 +177,8 @@ void TForm1::SaveSettings() {
     }
     ProviderProfile profile = workingProfile();
     const bool loadedSection = ledger.holdsSection(ProviderName);
-    if (loadedSection) {
-        // What the main window shows: a crash after a stop keeps the session's money.
-        profile.total = ledger.totalToSave();
-    } else if (ledger.loaded() && !file.hasSection(ProviderName)) {
-        // A provider named for the first time takes the loaded profile's settings but none
-        // of its money or online time.
-        profile.total = 0.0f;
-        profile.totalhour = 0;
-        profile.totalminute = 0;
-        profile.totalsecund = 0;
-    }
+    ledger.totalsToSave(ProviderName, file.hasSection(ProviderName), profile.total,
+                        profile.totalhour, profile.totalminute, profile.totalsecund);
     writeProfilePrices(file, ProviderName, profile);
     file.writeInteger(Sprog, QStringLiteral("sprog"), Language);
     writeProfileOptions(file, ProviderName, profile);

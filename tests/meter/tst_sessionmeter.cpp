@@ -297,7 +297,8 @@ void TestSessionMeter::savedAndUnsaved_data() {
         << "20.42"
         << "5.22"
         << "0.00";
-    // A save into another section leaves the loaded section's money unsaved.
+    // A save into a section the file does not hold yet writes no totals there and leaves the
+    // loaded section's money unsaved.
     QTest::newRow("save to another section")
         << QStringList{"start", "tick 10", "save New", "switch Net"} << "5.22"
         << "20.00"
@@ -341,12 +342,14 @@ void TestSessionMeter::savedAndUnsaved() {
             ledger.fold();
         } else if (what == QLatin1String("save")) {
             const QString section = words.size() > 1 ? words[1] : ledger.section();
-            if (ledger.holdsSection(section)) {
-                file.stored[section] = moneyText(ledger.totalToSave());
+            float written = m.ProviderTotal; // the working copy's
+            std::uint16_t wh = 1, wm = 2, ws = 3;
+            ledger.totalsToSave(section, file.stored.count(section) > 0, written, wh, wm, ws);
+            file.stored[section] = moneyText(written);
+            if (ledger.holdsSection(section))
                 ledger.saved();
-            } else {
-                file.stored[section] = moneyText(0.0f);
-            }
+            else // a provider named for the first time
+                QCOMPARE(wh + wm + ws, 0);
         } else if (what == QLatin1String("reload")) {
             load(ledger.section());
         } else if (what == QLatin1String("switch")) {
@@ -363,6 +366,8 @@ void TestSessionMeter::savedAndUnsaved() {
     }
     QCOMPARE(file.stored[QStringLiteral("Tele")], tele);
     QCOMPARE(file.stored[QStringLiteral("Net")], net);
+    if (file.stored.count(QStringLiteral("New")))
+        QCOMPARE(file.stored[QStringLiteral("New")], QStringLiteral("0.00"));
     QCOMPARE(moneyText(m.ProviderTotal), total);
     QCOMPARE(moneyText(toSingle(ledger.unsavedMoney())), unsaved);
 }
