@@ -73,7 +73,7 @@ const QString IsoTime = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QByteArray sessionsCsv(const std::vector<SessionRecord>& records) {
     QByteArray csv = "provider,start,end,seconds,start_price,minute_price,amount,currency,"
-                     "started_by,ended_by\r\n";
+                     "started_by,ended_by,paused_seconds\r\n";
     for (const SessionRecord& r : records) {
         const QStringList fields = {r.provider,
                                     r.start.toString(IsoTime),
@@ -84,7 +84,8 @@ QByteArray sessionsCsv(const std::vector<SessionRecord>& records) {
                                     moneyText(r.amount),
                                     r.currency,
                                     r.startedBy,
-                                    r.endedBy};
+                                    r.endedBy,
+                                    QString::number(r.pausedSeconds)};
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 csv += ',';

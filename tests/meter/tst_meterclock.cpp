@@ -2,6 +2,7 @@
 // clock that jumps, midnight, and the figures a session leaves in the window, the log and
 // the settings file.
 #include "meter/core/form1.h"
+#include "meter/log/sessionerform.h"
 #include "meter/log/sessionlog.h"
 #include "meter/log/sessionstats.h"
 #include "meter/settings/beregningform.h"
@@ -12,6 +13,7 @@
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
+#include <QAction>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -285,6 +287,17 @@ void TestMeterClock::pausedSessionIsOneSession() {
     QCOMPARE(r.start.secsTo(r.end) - r.pausedSeconds, r.seconds);
     QCOMPARE(moneyText(r.amount), QStringLiteral("0.44"));
     QCOMPARE(iniValue(app, QStringLiteral("total")), QStringLiteral("0.44"));
+    QVERIFY(sessionsCsv(log).endsWith(
+        "\r\nTele,2026-12-22T10:00:00,2026-12-22T10:02:05,30,0.12,0.6,0.44,Kroner,manual,manual,"
+        "95\r\n"));
+    // The session window says how long it stood stopped.
+    app.t.modals.expect<TSessionerForm>([](TSessionerForm& w) {
+        w.showMonth(Month{2026, 12});
+        const QModelIndex end = w.Sessions->index(0, 2);
+        QCOMPARE(end.data(Qt::ToolTipRole).toString(), QStringLiteral("Stoppet i 00:01.35"));
+        QCOMPARE(w.Sessions->index(0, 6).data(Qt::ToolTipRole), QVariant());
+    });
+    f.Sessioner->trigger();
 }
 
 QTEST_MAIN(TestMeterClock)

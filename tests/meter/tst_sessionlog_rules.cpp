@@ -107,10 +107,10 @@ void TestSessionLogRules::csvFields() {
     r.startedBy = StartedBy::Carrier;
     r.endedBy = EndedBy::Panic;
     QCOMPARE(sessionsCsv({r}), "provider,start,end,seconds,start_price,minute_price,amount,"
-                               "currency,started_by,ended_by\r\n" +
+                               "currency,started_by,ended_by,paused_seconds\r\n" +
                                    field +
                                    ",2026-12-22T09:05:07,2026-12-23T00:00:01,53694,0.12,0.475,"
-                                   "127.13,Kroner,carrier,panic\r\n");
+                                   "127.13,Kroner,carrier,panic,0\r\n");
 }
 
 void TestSessionLogRules::recordsRoundTrip() {
