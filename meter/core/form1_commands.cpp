@@ -51,7 +51,7 @@ void TForm1::Button2Click() {
             // The amount of an automatic session that ended just before is still pending;
             // it goes into the total before the new session replaces it.
             FoldSessionAmount();
-            meter.DisplayedTotal = meter.ProviderTotal;
+            ledger.showFoldedTotal();
             ledger.startPrice(startPrice());
             ledger.addSessionToDisplayedTotal();
         }

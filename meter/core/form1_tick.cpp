@@ -153,7 +153,7 @@ void TForm1::ReadCarrier() {
 void TForm1::BeginSession() {
     ledger.clearSession();
     FoldSessionAmount();
-    meter.DisplayedTotal = meter.ProviderTotal;
+    ledger.showFoldedTotal();
     SelectTariff();
 }
 

@@ -32,6 +32,8 @@ public:
     void chargeDelay(float minutePrice, std::int32_t seconds);
     // DisplayedTotal := DisplayedTotal + SessionAmount, as a start shows it.
     void addSessionToDisplayedTotal();
+    // DisplayedTotal := ProviderTotal, as a fresh session shows it.
+    void showFoldedTotal() { m.DisplayedTotal = m.ProviderTotal; }
     // DisplayedTotal := ProviderTotal + SessionAmount, as a running tick shows it.
     void showRunningTotal();
 

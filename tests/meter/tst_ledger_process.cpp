@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
 #include <csignal>
 
 using namespace taksivo;
@@ -63,9 +62,13 @@ void TestLedgerProcess::heldUpDuringACarrierSession() {
     const auto log = sessions(QFileInfo(copy.iniPath()).absolutePath());
     QCOMPARE(log.size(), std::size_t(1));
     const SessionRecord& r = log[0];
-    // The log's start has whole seconds: the session began within the second after it.
-    const double wall = double(r.start.msecsTo(ended)) / 1000.0 - 0.5;
-    QVERIFY2(std::abs(double(r.seconds) - wall) <= 1.0,
+    // The wall time since the logged start. That start has whole seconds (the session began
+    // within the second after it), the tick that saw the carrier charged the first second at
+    // once, and the end request came up to a tick after the last charged second: a second
+    // either way, and half of one for the rounding of each tick's seconds.
+    const double wall = double(r.start.msecsTo(ended)) / 1000.0;
+    const double ahead = double(r.seconds) - wall;
+    QVERIFY2(ahead > -1.5 && ahead < 1.5,
              qPrintable(QStringLiteral("%1 s counted of %2 s").arg(r.seconds).arg(wall)));
     const int storedSeconds = stored(copy.iniPath(), QStringLiteral("totalminute")).toInt() * 60 +
                               stored(copy.iniPath(), QStringLiteral("totalsecund")).toInt();
