@@ -83,6 +83,7 @@ Cost meter(int ticks) {
     const auto tick = [&] {
         now = now.addSecs(1);
         app.t.clock.set(now);
+        app.t.clock.pass(1000);
         form.Timer1Timer();
     };
     for (int i = 0; i < 100; ++i) {

@@ -174,7 +174,7 @@ void TForm1::FormActivate() {
     StatusBar1->setPanelText(2, QStringLiteral("0.00"));
     StatusBar3->setPanelText(1, QStringLiteral("0.00"));
     StatusBar4->setPanelText(0, QStringLiteral("00:00.00"));
-    meter.DisplayedTotal = meter.ProviderTotal;
+    ledger.showFoldedTotal();
     StatusBar1->setPanelText(3, moneyText(meter.DisplayedTotal));
     StatusBar4->setPanelText(1, moneyText(meter.DisplayedTotal));
     PopupMenu1Popup();

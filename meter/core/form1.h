@@ -2,6 +2,7 @@
 
 #include "meter/core/filelocations.h"
 #include "meter/core/meterstate.h"
+#include "meter/core/sessionmeter.h"
 #include "meter/forms.h"
 #include "meter/settings/tariffperiod.h"
 #include "platform/carrier.h"
@@ -135,6 +136,8 @@ public:
     std::int32_t Language = 0;
     std::uint8_t ConfirmAnswer = 0;
     MeterState meter;
+    // The money and online time of `meter`.
+    SessionMeter ledger{meter};
     float CurrentMinutePrice = 0.47f;
     QString StartPriceText = QStringLiteral("0.12");
     QString MinutePriceText = QStringLiteral("0.47");
@@ -230,6 +233,12 @@ private:
     void openSetupOnTab(int tab);
     static QString clockFormat();
     void setStartCaptions(const QString& caption, bool enabled);
+    // Counting of a session starts on the steady clocks' readings of now.
+    void startCounting();
+    // The working date follows the calendar until the user moves it.
+    void followCalendar();
+    // The figures show the seconds counted and the money, as the stop leaves them.
+    void showCountedTime();
     // Connects a handler to a signal behind the general error box.
     template <class Sender, class Signal, class Handler>
     void on(Sender* sender, Signal signal, Handler handler) {
@@ -270,11 +279,6 @@ private:
     // No ticks while the setup dialog is open from the menu, also none already queued.
     bool m_ticksPaused = false;
     int m_loadDepth = 0;
-    // The section of the profile in the working copy, and the session money folded into its
-    // total and the seconds counted into its online time since they were last saved.
-    QString m_profileSection;
-    float m_unsavedFolds = 0.0f;
-    std::uint32_t m_unsavedSeconds = 0;
     const TimeText m_clockText{QLocale(), clockFormat()};
 };
 

@@ -5,6 +5,7 @@
 #include "meter/log/sessionrecorder.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/infoform.h"
+#include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/programtitle.h"
 #include "platform/text.h"
@@ -50,16 +51,16 @@ void TForm1::Button2Click() {
             // The amount of an automatic session that ended just before is still pending;
             // it goes into the total before the new session replaces it.
             FoldSessionAmount();
-            meter.DisplayedTotal = meter.ProviderTotal;
-            meter.SessionAmount = startPrice();
-            meter.DisplayedTotal =
-                toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
+            ledger.showFoldedTotal();
+            ledger.startPrice(startPrice());
+            ledger.addSessionToDisplayedTotal();
         }
-        meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, 1);
+        ledger.chargeStart(CurrentMinutePrice);
         if (fresh)
             logSessionStart(StartedBy::Manual);
         else
             logSessionResume();
+        startCounting();
         return;
     }
     EnableConfigMenus(true);
@@ -68,7 +69,9 @@ void TForm1::Button2Click() {
     setStartCaptions(QStringLiteral("Start"), true);
     Belbialt->setEnabled(true);
     meter.SessionPaused = true;
+    ledger.pause(m_services.clock.bootMs());
     showAmountTitle();
+    showCountedTime();
     logSessionStop(EndedBy::Manual);
     SaveSettings();
 }
@@ -83,12 +86,12 @@ void TForm1::ToggleAutoSession() {
         setStartCaptions(QStringLiteral("Stop"), false);
         Belbialt->setEnabled(false);
         if (!meter.SessionPaused)
-            meter.SessionAmount = startPrice();
+            ledger.startPrice(startPrice());
         DelaySeconds = LoadedDelaySeconds;
-        // The delay stands for the call time before the carrier came on: charged, not counted.
-        meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, LoadedDelaySeconds);
-        meter.DisplayedTotal = toSingle(double(meter.DisplayedTotal) + double(meter.SessionAmount));
+        ledger.chargeDelay(CurrentMinutePrice, LoadedDelaySeconds);
+        ledger.addSessionToDisplayedTotal();
         logSessionStart(StartedBy::Carrier);
+        startCounting();
         return;
     }
     EnableConfigMenus(true);
@@ -97,6 +100,7 @@ void TForm1::ToggleAutoSession() {
     Belbialt->setEnabled(true);
     meter.SessionPaused = false;
     showAmountTitle();
+    showCountedTime();
     logSessionStop(EndedBy::Carrier);
     SaveSettings();
 }
@@ -119,7 +123,7 @@ void TForm1::Auto1Click() {
 void TForm1::automaticModeRefused() {
     setAutomaticMode(false);
     if (SettingsFile)
-        SettingsFile->writeBool(m_profileSection, QStringLiteral("radio1"), false);
+        SettingsFile->writeBool(ledger.section(), QStringLiteral("radio1"), false);
 }
 
 void TForm1::setAutomaticMode(bool on) {

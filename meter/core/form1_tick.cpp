@@ -3,6 +3,7 @@
 
 #include "meter/core/tidbrugtform.h"
 #include "meter/settings/beregningform.h"
+#include "meter/ui/datoform.h"
 #include "meter/ui/kronerialtform.h"
 #include "platform/carrier.h"
 #include "platform/clock.h"
@@ -18,6 +19,12 @@ namespace taksivo {
 
 namespace {
 constexpr int ElapsedTextLength = 20;
+
+// The part of a money text before its point.
+QString wholePart(const QString& amountText) {
+    const int point = amountText.indexOf(QLatin1Char('.'));
+    return point < 0 ? amountText : amountText.left(point);
+}
 } // namespace
 
 QString TForm1::clockFormat() {
@@ -39,6 +46,10 @@ void TForm1::Timer1Timer() {
             StatusBar3->setPanelText(0, mark);
     };
 
+    const Clock& clock = m_services.clock;
+    ledger.sample(clock.monotonicMs(), clock.bootMs());
+    followCalendar();
+    const bool wasRunning = meter.Running;
     if (setup.CheckBox7->isChecked()) {
         meter.BlinkPhase = !meter.BlinkPhase;
         showMark(meter.BlinkPhase ? QStringLiteral(":") : QStringLiteral(" "));
@@ -56,42 +67,55 @@ void TForm1::Timer1Timer() {
         showMark(QStringLiteral("."));
     }
 
-    if (!meter.Running) {
+    // Every whole second since the last charged one: a stalled or sleeping desktop misses no
+    // tick's money, and a tick that comes a little early or late charges one second.
+    if (meter.Running && !wasRunning)
+        ledger.firstSecondNow(); // the carrier came on in this tick
+    const std::uint32_t due = meter.Running ? ledger.secondsDue(clock.monotonicMs()) : 0;
+    if (due == 0) {
         UpdateClock();
         return;
     }
 
-    meter.SessionAmount = charged(meter.SessionAmount, CurrentMinutePrice, 1);
+    // The seconds the program could not tick, each as its tick would have charged it.
+    QString limitCrossed;
+    for (std::uint32_t i = 1; i < due; ++i) {
+        ledger.chargeWholeSecond(CurrentMinutePrice);
+        logSecond();
+        const QString missed = moneyText(meter.SessionAmount);
+        if (limitCrossed.isEmpty() && wholePart(missed) == LimitText)
+            limitCrossed = missed;
+    }
+    ledger.chargeRunningSecond(CurrentMinutePrice);
     // A closed totals window is brought up to date by its own activation when it opens, so
     // only an open one is refreshed here.
     for (TKronerIaltForm* totals :
          {m_forms.KronerIaltForm, static_cast<TKronerIaltForm*>(m_forms.KronerIaltForm1)})
         if (totals->isVisible())
             totals->FormActivate();
-    carryTime(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);
-    carryTime(meter.TotalHours, meter.TotalMinutes, meter.TotalSeconds);
+    ledger.carry();
     meter.ElapsedText = elapsedText(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds)
                             .left(ElapsedTextLength);
     UpdateClock();
     StatusBar1->setPanelText(1, meter.ElapsedText);
     StatusBar4->setPanelText(0, meter.ElapsedText);
-    meter.DisplayedTotal = toSingle(double(meter.ProviderTotal) + double(meter.SessionAmount));
+    ledger.showRunningTotal();
     const QString total = moneyText(meter.DisplayedTotal);
     StatusBar1->setPanelText(3, total);
     StatusBar4->setPanelText(1, total);
     const QString amount = moneyText(meter.SessionAmount);
     StatusBar1->setPanelText(2, amount);
     StatusBar3->setPanelText(1, amount);
-    countSecond(meter.SessionHours, meter.SessionMinutes, meter.SessionSeconds);
-    countSecond(meter.TotalHours, meter.TotalMinutes, meter.TotalSeconds);
-    ++m_unsavedSeconds;
+    ledger.countSecond();
     logSecond();
     if (meter.LimitNoticeShown)
         m_services.title.setTitle(danish ? QStringLiteral("Taksivo - Besked!")
                                          : QStringLiteral("Taksivo - Message!"));
     else
         m_services.title.setTitle(amountTitle(amount));
-    CheckPriceLimit(amount);
+    // A limit passed among the missed seconds is noticed all the same.
+    CheckPriceLimit(wholePart(amount) != LimitText && !limitCrossed.isEmpty() ? limitCrossed
+                                                                              : amount);
 }
 
 QString TForm1::statusText() const {
@@ -107,9 +131,7 @@ QString TForm1::statusText() const {
 void TForm1::CheckPriceLimit(const QString& amountText) {
     if (!m_forms.BeregningForm->CheckBox3->isChecked())
         return;
-    const int point = amountText.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? amountText : amountText.left(point);
-    if (whole != LimitText || !meter.LimitNoticeArmed)
+    if (wholePart(amountText) != LimitText || !meter.LimitNoticeArmed)
         return;
     meter.LimitNoticeArmed = false;
     meter.LimitNoticeShown = true;
@@ -129,21 +151,38 @@ void TForm1::ReadCarrier() {
 }
 
 void TForm1::BeginSession() {
-    meter.LimitNoticeArmed = true;
-    meter.SessionHours = 0;
-    meter.SessionMinutes = 0;
-    meter.SessionSeconds = 0;
-    meter.ElapsedText = QStringLiteral("00:00.00");
+    ledger.clearSession();
     FoldSessionAmount();
-    meter.DisplayedTotal = meter.ProviderTotal;
+    ledger.showFoldedTotal();
     SelectTariff();
 }
 
 void TForm1::FoldSessionAmount() {
     logFold();
-    m_unsavedFolds = toSingle(double(m_unsavedFolds) + double(meter.SessionAmount));
-    meter.ProviderTotal = toSingle(double(meter.ProviderTotal) + double(meter.SessionAmount));
-    meter.SessionAmount = 0.0f;
+    ledger.fold();
+}
+
+void TForm1::startCounting() {
+    ledger.startCounting(m_services.clock.monotonicMs(), m_services.clock.bootMs());
+}
+
+void TForm1::showCountedTime() {
+    // The tick builds the elapsed text before it counts its second; at a stop the figures
+    // show all the seconds counted and the amount, as the session log has them.
+    // The counters themselves are carried at the next running tick, as they always are.
+    std::uint16_t hours = meter.SessionHours;
+    std::uint16_t minutes = meter.SessionMinutes;
+    std::uint16_t seconds = meter.SessionSeconds;
+    carryTime(hours, minutes, seconds);
+    meter.ElapsedText = elapsedText(hours, minutes, seconds).left(ElapsedTextLength);
+    // The total as the save writes it, also for a session stopped before its first tick.
+    ledger.showRunningTotal();
+    showMeterFigures();
+}
+
+void TForm1::followCalendar() {
+    if (m_forms.DatoForm->followToday(m_services.clock.now().date()))
+        Calendar1Change();
 }
 
 void TForm1::ResetSessionDisplay() {

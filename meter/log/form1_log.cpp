@@ -47,17 +47,18 @@ void TForm1::logSessionStart(const QString& startedBy) {
 }
 
 void TForm1::logSessionResume() {
-    sessionRecorder().resumed(m_services.clock.now(), CurrentMinutePrice, meter.SessionAmount);
+    sessionRecorder().resumed(ledger.takePausedSeconds(m_services.clock.bootMs()),
+                              CurrentMinutePrice, meter.SessionAmount);
     showLogFailure();
 }
 
 void TForm1::logSecond() {
-    sessionRecorder().ticked(m_services.clock.now(), meter.SessionAmount);
+    sessionRecorder().ticked(meter.SessionAmount);
     showLogFailure();
 }
 
 void TForm1::logSessionStop(const QString& endedBy) {
-    sessionRecorder().stopped(m_services.clock.now(), meter.SessionAmount, endedBy);
+    sessionRecorder().stopped(meter.SessionAmount, endedBy);
     showLogFailure();
 }
 

@@ -153,6 +153,10 @@ QVariant SessionTable::data(const QModelIndex& index, int role) const {
     const SessionRecord& r = record(index.row());
     if (role == Qt::DisplayRole)
         return text(r, index.column());
+    // A session stopped and resumed by hand ends its pauses later than its online time.
+    if (role == Qt::ToolTipRole && r.pausedSeconds > 0 &&
+        (index.column() == 2 || index.column() == 3))
+        return sessionTexts(m_language).paused.arg(durationText(r.pausedSeconds));
     if (role == SortRole)
         return sortKey(r, index.column());
     if (role == Qt::TextAlignmentRole) {

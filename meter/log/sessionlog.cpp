@@ -15,7 +15,8 @@ namespace taksivo {
 namespace {
 const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 const QString Columns = QStringLiteral("id, provider, start_time, end_time, seconds, start_price, "
-                                       "minute_price, amount, currency, started_by, ended_by");
+                                       "minute_price, amount, currency, started_by, ended_by, "
+                                       "paused_seconds");
 
 QString timeText(const QDateTime& time) {
     return time.toString(TimeFormat);
@@ -63,6 +64,15 @@ void bindValues(QSqlQuery& query, const SessionRecord& r) {
     query.addBindValue(text(r.currency));
     query.addBindValue(text(r.startedBy));
     query.addBindValue(text(r.endedBy));
+    query.addBindValue(qlonglong(r.pausedSeconds));
+}
+
+// Logs written before pauses were kept get the column, with no pause in their sessions.
+bool addPausedColumn(QSqlQuery& q) {
+    if (q.exec(QStringLiteral("SELECT paused_seconds FROM sessions LIMIT 0")))
+        return true;
+    return q.exec(QStringLiteral(
+        "ALTER TABLE sessions ADD COLUMN paused_seconds INTEGER NOT NULL DEFAULT 0"));
 }
 } // namespace
 
@@ -135,6 +145,12 @@ bool SessionLog::open(const QString& path) {
             return fail(path, reason);
         }
     }
+    if (!addPausedColumn(q)) {
+        const QString reason = q.lastError().text();
+        q.finish();
+        db.close();
+        return fail(path, reason);
+    }
     m_open = true;
     m_error.clear();
     return true;
@@ -157,8 +173,8 @@ bool SessionLog::append(SessionRecord& record) {
         return fail(QStringLiteral("the session log is not open"), {});
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("INSERT INTO sessions (provider, start_time, end_time, seconds, "
-                             "start_price, minute_price, amount, currency, started_by, ended_by) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             "start_price, minute_price, amount, currency, started_by, ended_by, "
+                             "paused_seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     bindValues(q, record);
     if (!q.exec())
         return fail(QStringLiteral("cannot add a session"), q.lastError().text());
@@ -172,7 +188,8 @@ bool SessionLog::update(const SessionRecord& record) {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("UPDATE sessions SET provider = ?, start_time = ?, end_time = ?, "
                              "seconds = ?, start_price = ?, minute_price = ?, amount = ?, "
-                             "currency = ?, started_by = ?, ended_by = ? WHERE id = ?"));
+                             "currency = ?, started_by = ?, ended_by = ?, paused_seconds = ? "
+                             "WHERE id = ?"));
     bindValues(q, record);
     q.addBindValue(qlonglong(record.id));
     if (!q.exec())
@@ -218,6 +235,7 @@ std::optional<std::vector<SessionRecord>> SessionLog::records(std::optional<Mont
         r.currency = q.value(8).toString();
         r.startedBy = q.value(9).toString();
         r.endedBy = q.value(10).toString();
+        r.pausedSeconds = q.value(11).toLongLong();
         list.push_back(std::move(r));
     }
     if (q.lastError().isValid()) {

@@ -9,14 +9,16 @@
 
 namespace taksivo {
 
-// One metered session as the log keeps it. Times are the local wall-clock times of the
-// meter's clock; the amount is the session's amount as the meter charged it.
+// One metered session as the log keeps it. The start is the local wall-clock time of the
+// meter's clock; the end is the start plus the session's span (its seconds and pauses), so
+// that a change of the wall clock moves neither. The amount is as the meter charged it.
 struct SessionRecord {
     std::int64_t id = 0;
     QString provider;
     QDateTime start;
     QDateTime end;
-    std::int64_t seconds = 0; // online time counted by the meter's ticks
+    std::int64_t seconds = 0;       // online time counted by the meter
+    std::int64_t pausedSeconds = 0; // a manual session stood stopped by hand this long
     float startPrice = 0.0f;
     float minutePrice = 0.0f;
     float amount = 0.0f;
@@ -24,6 +26,13 @@ struct SessionRecord {
     QString startedBy; // one of the StartedBy names
     QString endedBy;   // one of the EndedBy names
 };
+
+// The end of a session that started at `start` and spans `seconds` online and `paused`
+// stopped: never before its start.
+inline QDateTime spanEnd(const QDateTime& start, std::int64_t seconds, std::int64_t paused) {
+    const std::int64_t span = seconds + paused;
+    return span > 0 ? start.addSecs(span) : start;
+}
 
 // How a session started and ended, as stored.
 namespace StartedBy {

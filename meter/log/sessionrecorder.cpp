@@ -52,37 +52,39 @@ void SessionRecorder::started(SessionRecord record) {
     m_record.id = 0;
     m_record.end = m_record.start;
     m_record.seconds = 0;
+    m_record.pausedSeconds = 0;
     m_record.endedBy = EndedBy::Running;
     m_active = true;
     m_panic = false;
     write();
 }
 
-void SessionRecorder::resumed(const QDateTime& now, float minutePrice, float amount) {
+void SessionRecorder::resumed(std::int64_t pausedSeconds, float minutePrice, float amount) {
     if (!m_active)
         return;
-    m_record.end = now;
+    m_record.pausedSeconds += pausedSeconds;
+    m_record.end = spanEnd(m_record.start, m_record.seconds, m_record.pausedSeconds);
     m_record.minutePrice = minutePrice;
     m_record.amount = amount;
     m_record.endedBy = EndedBy::Running;
     write();
 }
 
-void SessionRecorder::ticked(const QDateTime& now, float amount) {
+void SessionRecorder::ticked(float amount) {
     if (!m_active)
         return;
     ++m_record.seconds;
-    m_record.end = now;
+    m_record.end = spanEnd(m_record.start, m_record.seconds, m_record.pausedSeconds);
     m_record.amount = amount;
     if (m_record.seconds % SecondsBetweenWrites == 0)
         write();
 }
 
-void SessionRecorder::stopped(const QDateTime& now, float amount, const QString& endedBy) {
+void SessionRecorder::stopped(float amount, const QString& endedBy) {
     const bool panic = std::exchange(m_panic, false);
     if (!m_active)
         return;
-    m_record.end = now;
+    m_record.end = spanEnd(m_record.start, m_record.seconds, m_record.pausedSeconds);
     m_record.amount = amount;
     m_record.endedBy = panic ? EndedBy::Panic : endedBy;
     write();

@@ -22,12 +22,12 @@ public:
     // A fresh session: `record` holds its provider, start, prices, currency, first amount and
     // how it started.
     void started(SessionRecord record);
-    // A stopped session metered again (no new start price).
-    void resumed(const QDateTime& now, float minutePrice, float amount);
+    // A stopped session metered again (no new start price) after `pausedSeconds` stopped.
+    void resumed(std::int64_t pausedSeconds, float minutePrice, float amount);
     // One running second has been charged.
-    void ticked(const QDateTime& now, float amount);
+    void ticked(float amount);
     // The session stopped; a panic stop announced by panicStop() is recorded as such.
-    void stopped(const QDateTime& now, float amount, const QString& endedBy);
+    void stopped(float amount, const QString& endedBy);
     void panicStop() { m_panic = true; }
     // The session's amount has gone into the provider's total: the record is final.
     void folded(float amount);

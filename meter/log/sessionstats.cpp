@@ -7,6 +7,13 @@
 
 namespace taksivo {
 
+namespace {
+// An amount as its row shows it, to the cent: sums of rows then agree with the rows.
+double shownAmount(float amount) {
+    return decimalNumber(moneyText(amount));
+}
+} // namespace
+
 std::vector<ProviderTotal> providerTotals(const std::vector<SessionRecord>& records) {
     std::map<QString, ProviderTotal> byName;
     for (const SessionRecord& r : records) {
@@ -15,7 +22,7 @@ std::vector<ProviderTotal> providerTotals(const std::vector<SessionRecord>& reco
         total.currency = r.currency;
         ++total.sessions;
         total.seconds += r.seconds;
-        total.amount += double(r.amount);
+        total.amount += shownAmount(r.amount);
     }
     std::vector<ProviderTotal> list;
     list.reserve(byName.size());
@@ -34,7 +41,7 @@ DayAmounts dayAmounts(const std::vector<SessionRecord>& records, Month month) {
             continue;
         std::vector<double>& values = byName[r.provider];
         values.resize(std::size_t(chart.days), 0.0);
-        values[std::size_t(day.day() - 1)] += double(r.amount);
+        values[std::size_t(day.day() - 1)] += shownAmount(r.amount);
     }
     for (auto& entry : byName) {
         chart.providers.append(entry.first);
@@ -66,7 +73,7 @@ const QString IsoTime = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QByteArray sessionsCsv(const std::vector<SessionRecord>& records) {
     QByteArray csv = "provider,start,end,seconds,start_price,minute_price,amount,currency,"
-                     "started_by,ended_by\r\n";
+                     "started_by,ended_by,paused_seconds\r\n";
     for (const SessionRecord& r : records) {
         const QStringList fields = {r.provider,
                                     r.start.toString(IsoTime),
@@ -77,7 +84,8 @@ QByteArray sessionsCsv(const std::vector<SessionRecord>& records) {
                                     moneyText(r.amount),
                                     r.currency,
                                     r.startedBy,
-                                    r.endedBy};
+                                    r.endedBy,
+                                    QString::number(r.pausedSeconds)};
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0)
                 csv += ',';

@@ -18,7 +18,7 @@ struct ProviderTotal {
     QString currency; // of its latest session
     std::int64_t sessions = 0;
     std::int64_t seconds = 0;
-    double amount = 0.0; // the sessions' amounts added up
+    double amount = 0.0; // the sessions' amounts added up as their rows show them
 };
 
 // Per provider, in the order of their names.
@@ -42,8 +42,8 @@ QString durationText(std::int64_t seconds);
 QString priceText(float price);
 
 // The records as CSV: UTF-8, a header row, CR LF line ends, times in ISO 8601, amounts with
-// two decimals and prices in full, all with "." as the decimal point. Fields with a comma, a
-// quote or a line break are quoted.
+// two decimals and prices in full, all with "." as the decimal point, and last the seconds a
+// manual session stood stopped by hand. Fields with a comma, a quote or a line break are quoted.
 QByteArray sessionsCsv(const std::vector<SessionRecord>& records);
 
 } // namespace taksivo

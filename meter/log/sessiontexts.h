@@ -14,6 +14,7 @@ struct SessionTexts {
     QStringList totalColumns;
     QString startedManual, startedCarrier, endedManual, endedCarrier, endedPanic, endedExit,
         endedRunning, endedInterrupted;
+    QString paused; // how long a session stood stopped by hand
 };
 
 inline const SessionTexts& danishSessionTexts() {
@@ -49,7 +50,8 @@ inline const SessionTexts& danishSessionTexts() {
         QStringLiteral("Panik"),
         QStringLiteral("Afslut"),
         QStringLiteral("Kører"),
-        QStringLiteral("Afbrudt")};
+        QStringLiteral("Afbrudt"),
+        QStringLiteral("Stoppet i %1")};
     return texts;
 }
 
@@ -86,7 +88,8 @@ inline const SessionTexts& englishSessionTexts() {
         QStringLiteral("Panic"),
         QStringLiteral("Exit"),
         QStringLiteral("Running"),
-        QStringLiteral("Interrupted")};
+        QStringLiteral("Interrupted"),
+        QStringLiteral("Stopped for %1")};
     return texts;
 }
 

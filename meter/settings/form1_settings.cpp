@@ -32,11 +32,12 @@ IniFile& TForm1::settingsFile() const {
 
 void TForm1::LoadSettings() {
     IniFile& file = settingsFile();
+    const bool otherProvider = ledger.loaded() && !ledger.holdsSection(ProviderName);
     try {
         creditFinishedSessions(file);
     } catch (...) {
         // The working copy stays the loaded provider's: no later save may write it elsewhere.
-        ProviderName = m_profileSection;
+        ProviderName = ledger.section();
         throw;
     }
     {
@@ -50,9 +51,8 @@ void TForm1::LoadSettings() {
         ProviderProfile profile = readProviderProfile(file, ProviderName);
         // A reload of the same provider keeps the money and online time metered since its
         // last save.
-        profile.total = toSingle(double(profile.total) + double(m_unsavedFolds));
-        countSeconds(profile.totalhour, profile.totalminute, profile.totalsecund, m_unsavedSeconds);
-        m_profileSection = ProviderName;
+        ledger.reloaded(ProviderName, file.readString(ProviderName, QStringLiteral("total"), {}),
+                        profile.total, profile.totalhour, profile.totalminute, profile.totalsecund);
         applyProfile(profile);
         Ports = readPortMap(file, ComPort);
         m_services.carrier.usePorts(Ports);
@@ -62,39 +62,21 @@ void TForm1::LoadSettings() {
         BeginSession();
         m_forms.BeregningForm->FillControls();
     }
+    // The figures shown are the new provider's, as its file section holds them.
+    if (otherProvider)
+        showMeterFigures();
     // A warning asked for by the load is shown once the profile is whole.
     m_forms.BeregningForm->LoadFinished();
 }
 
 void TForm1::creditFinishedSessions(IniFile& file) {
-    if (m_profileSection.isNull() || sameSectionName(ProviderName, m_profileSection))
+    if (!ledger.loaded() || ledger.holdsSection(ProviderName))
         return;
-    const double pending = double(m_unsavedFolds) + double(meter.SessionAmount);
     IniFile::Batch batch(file);
-    if (pending != 0.0) {
-        const float stored =
-            readAmount(file, m_profileSection, QStringLiteral("total"), ProviderProfile().total);
-        file.writeString(m_profileSection, QStringLiteral("total"),
-                         moneyText(toSingle(double(stored) + pending)));
-    }
-    if (m_unsavedSeconds != 0) {
-        const ProviderProfile d;
-        const QString hourKey = QStringLiteral("totalhour");
-        const QString minuteKey = QStringLiteral("totalminute");
-        const QString secondKey = QStringLiteral("totalsecund");
-        std::uint16_t hours = readCounter(file, m_profileSection, hourKey, d.totalhour);
-        std::uint16_t minutes = readCounter(file, m_profileSection, minuteKey, d.totalminute);
-        std::uint16_t seconds = readCounter(file, m_profileSection, secondKey, d.totalsecund);
-        countSeconds(hours, minutes, seconds, m_unsavedSeconds);
-        file.writeString(m_profileSection, hourKey, QString::number(hours));
-        file.writeString(m_profileSection, minuteKey, QString::number(minutes));
-        file.writeString(m_profileSection, secondKey, QString::number(seconds));
-    }
+    creditTotals(file, ledger.section(), ledger.unsavedMoney(), ledger.unsavedSeconds());
     batch.commit();
-    m_unsavedFolds = 0.0f;
-    m_unsavedSeconds = 0;
     logFold(); // the stopped session's record is final with its amount
-    meter.SessionAmount = 0.0f;
+    ledger.credited();
 }
 
 // Puts a stored profile into the working copy, in the order the old program loaded it:
@@ -194,15 +176,16 @@ void TForm1::SaveSettings() {
         file.writeString(Boss, QStringLiteral("boss"), ProviderName);
         file.writeInteger(Boss, QStringLiteral("alle"), ProviderCount);
     }
-    const ProviderProfile profile = workingProfile();
+    ProviderProfile profile = workingProfile();
+    const bool loadedSection = ledger.holdsSection(ProviderName);
+    ledger.totalsToSave(ProviderName, file.hasSection(ProviderName), profile.total,
+                        profile.totalhour, profile.totalminute, profile.totalsecund);
     writeProfilePrices(file, ProviderName, profile);
     file.writeInteger(Sprog, QStringLiteral("sprog"), Language);
     writeProfileOptions(file, ProviderName, profile);
     batch.commit();
-    if (sameSectionName(ProviderName, m_profileSection)) {
-        m_unsavedFolds = 0.0f;
-        m_unsavedSeconds = 0;
-    }
+    if (loadedSection)
+        ledger.saved();
 }
 
 float TForm1::providerMinutePrice() const {
@@ -214,6 +197,7 @@ float TForm1::providerMinutePrice() const {
 }
 
 void TForm1::SelectTariff() {
+    followCalendar();
     // Every selection starts from the provider's own price, so that a period's price chosen
     // for one session never carries over to a later session outside every period.
     const float fallback = providerMinutePrice();

@@ -1,5 +1,6 @@
 #include "meter/settings/providerprofile.h"
 
+#include "meter/core/meterstate.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 
@@ -119,13 +120,37 @@ ProviderProfile readProviderProfile(IniFile& file, const QString& s) {
     return p;
 }
 
+void writeTotalAmount(IniFile& file, const QString& s, float total) {
+    file.writeString(s, QStringLiteral("total"), moneyText(total));
+}
+
+void writeTotalTime(IniFile& file, const QString& s, std::uint16_t hours, std::uint16_t minutes,
+                    std::uint16_t seconds) {
+    file.writeString(s, QStringLiteral("totalhour"), QString::number(hours));
+    file.writeString(s, QStringLiteral("totalminute"), QString::number(minutes));
+    file.writeString(s, QStringLiteral("totalsecund"), QString::number(seconds));
+}
+
+void creditTotals(IniFile& file, const QString& s, double money, std::uint32_t seconds) {
+    const ProviderProfile d;
+    if (money != 0.0) {
+        const float stored = readAmount(file, s, QStringLiteral("total"), d.total);
+        writeTotalAmount(file, s, toSingle(double(stored) + money));
+    }
+    if (seconds != 0) {
+        std::uint16_t h = readCounter(file, s, QStringLiteral("totalhour"), d.totalhour);
+        std::uint16_t m = readCounter(file, s, QStringLiteral("totalminute"), d.totalminute);
+        std::uint16_t sec = readCounter(file, s, QStringLiteral("totalsecund"), d.totalsecund);
+        countSeconds(h, m, sec, seconds);
+        writeTotalTime(file, s, h, m, sec);
+    }
+}
+
 void writeProfilePrices(IniFile& file, const QString& s, const ProviderProfile& p) {
     file.writeString(s, QStringLiteral("start"), p.start);
-    file.writeString(s, QStringLiteral("total"), moneyText(p.total));
+    writeTotalAmount(file, s, p.total);
     file.writeString(s, QStringLiteral("minute"), p.minute);
-    file.writeString(s, QStringLiteral("totalhour"), QString::number(p.totalhour));
-    file.writeString(s, QStringLiteral("totalminute"), QString::number(p.totalminute));
-    file.writeString(s, QStringLiteral("totalsecund"), QString::number(p.totalsecund));
+    writeTotalTime(file, s, p.totalhour, p.totalminute, p.totalsecund);
     writeText(file, s, QStringLiteral("valuta"), p.valuta);
     file.writeInteger(s, QStringLiteral("delay"), p.delay);
     for (int i = 0; i < 3; ++i) {

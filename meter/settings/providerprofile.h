@@ -80,6 +80,13 @@ ProviderProfile readProviderProfile(IniFile& file, const QString& section);
 void writeProfilePrices(IniFile& file, const QString& section, const ProviderProfile& profile);
 void writeProfileOptions(IniFile& file, const QString& section, const ProviderProfile& profile);
 
+// The totals keys: "total", and "totalhour", "totalminute", "totalsecund".
+void writeTotalAmount(IniFile& file, const QString& section, float total);
+void writeTotalTime(IniFile& file, const QString& section, std::uint16_t hours,
+                    std::uint16_t minutes, std::uint16_t seconds);
+// Adds money and online time to the totals stored in `section`; nothing is written for none.
+void creditTotals(IniFile& file, const QString& section, double money, std::uint32_t seconds);
+
 // Value encodings of the settings file.
 float readAmount(IniFile& file, const QString& section, const QString& key, float def);
 QString readPriceText(IniFile& file, const QString& section, const QString& key,

@@ -130,7 +130,23 @@ void TDatoForm::FormActivate() {
 
 void TDatoForm::Calendar1Change() {
     m_date = Calendar1()->selectedDate();
+    if (!m_following)
+        m_chosen = true;
     setWindowTitle(dateText());
+}
+
+bool TDatoForm::followToday(const QDate& today) {
+    if (m_chosen || !today.isValid() || today == m_date)
+        return false;
+    m_date = today;
+    if (m_calendar) {
+        m_following = true;
+        m_calendar->setSelectedDate(today);
+        m_following = false;
+    }
+    if (isVisible())
+        setWindowTitle(dateText());
+    return true;
 }
 
 void TDatoForm::Button2Click() {
@@ -168,6 +184,7 @@ void TDatoForm::stepTo(int year, int month) {
     }
     Calendar1()->setSelectedDate(QDate(year, month, day));
     m_date = Calendar1()->selectedDate();
+    m_chosen = true;
     setWindowTitle(dateText());
 }
 

@@ -14,7 +14,8 @@ class QPushButton;
 namespace taksivo {
 
 // The working date: a month calendar with buttons that step the month and the year. It starts
-// on the day the program started and moves only when the user moves it. The calendar itself
+// on the day the program started and follows the calendar past midnight until the user moves
+// it; a date the user chose stays. The calendar itself
 // is made when it is first needed (the window's first showing, as a rule); until then the
 // window holds the date alone.
 class TDatoForm : public FormDialog {
@@ -34,6 +35,8 @@ public:
     QDate date() const;
     QString dateText() const;
     int weekday() const;
+    // Moves the working date to `today` unless the user has chosen a date; true if it moved.
+    bool followToday(const QDate& today);
 
     // The month calendar, made by the first call.
     QCalendarWidget* Calendar1();
@@ -60,6 +63,8 @@ private:
     Forms& m_forms;
     const Services& m_services;
     QDate m_date;
+    bool m_chosen = false;    // the user moved the date
+    bool m_following = false; // the date is being moved to the new day
     QCalendarWidget* m_calendar = nullptr;
     QWidget* m_calendarViewport = nullptr;
 };

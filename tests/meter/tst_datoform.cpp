@@ -64,7 +64,8 @@ private slots:
     void captionFollowsTheDate();
     void weekday_data();
     void weekday();
-    void dateStaysPastMidnight();
+    void datePastMidnight_data();
+    void datePastMidnight();
     void clickingADayChoosesIt();
     void neighbouringMonthsAreBlankAndCannotBeChosen();
     void closeButtonCloses();
@@ -241,17 +242,32 @@ void TestDatoForm::weekday() {
     QCOMPARE(f.weekday(), weekday);
 }
 
-void TestDatoForm::dateStaysPastMidnight() {
+void TestDatoForm::datePastMidnight_data() {
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QDate>("after");
+    // Left alone, the working date is the calendar's: the new day after midnight.
+    QTest::newRow("untouched") << false << QDate(1997, 1, 14);
+    // A date the user moved to stays where it is.
+    QTest::newRow("chosen") << true << QDate(1997, 2, 13);
+}
+
+void TestDatoForm::datePastMidnight() {
+    QFETCH(bool, chosen);
+    QFETCH(QDate, after);
     TestApp app;
     app.start();
     TDatoForm& f = *app.forms().DatoForm;
     app.t.clock.set(1997, 1, 13, 23, 59, 58);
+    if (chosen)
+        f.Button3Click(); // the next month
     app.tick(2);
     app.t.clock.set(1997, 1, 14, 0, 0, 1);
     app.tick(3);
     app.t.modals.showModal(f);
-    QCOMPARE(f.date(), QDate(1997, 1, 13));
-    QCOMPARE(f.windowTitle(), QStringLiteral("13-01-1997"));
+    QCOMPARE(f.date(), after);
+    QCOMPARE(f.windowTitle(), after.toString(QStringLiteral("dd-MM-yyyy")));
+    if (!chosen) // the main window's date follows the new day by itself
+        QCOMPARE(app.form1().StatusBar2->panelText(1), f.windowTitle());
 }
 
 void TestDatoForm::clickingADayChoosesIt() {

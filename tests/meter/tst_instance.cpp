@@ -188,7 +188,7 @@ void TestInstance::commandLine() {
 }
 
 void TestInstance::staleLockIsTakenOver() {
-    ProgramCopy copy;
+    ProgramCopy copy(QStringLiteral(TAKSIVO_PROGRAM));
     QVERIFY(copy.ok());
     QVERIFY(writeFile(copy.iniPath(), tele()));
     QVERIFY(copy.startHolding());
@@ -203,7 +203,7 @@ void TestInstance::staleLockIsTakenOver() {
 }
 
 void TestInstance::runningMeterKeepsTheFile() {
-    ProgramCopy copy;
+    ProgramCopy copy(QStringLiteral(TAKSIVO_PROGRAM));
     QVERIFY(copy.ok());
     QVERIFY(writeFile(copy.iniPath(), tele("total=3.00\r\n")));
     QVERIFY(copy.startHolding());
@@ -224,7 +224,7 @@ void TestInstance::runningMeterKeepsTheFile() {
 void TestInstance::endRequestDuringFirstStartSaves() {
     // No provider yet: the setup dialog is open, modally, when the request comes. The rest of
     // the start-up, which would start the user's program, does not run any more.
-    ProgramCopy copy;
+    ProgramCopy copy(QStringLiteral(TAKSIVO_PROGRAM));
     QVERIFY(copy.ok());
     const QString started = copy.iniPath() + QStringLiteral(".started");
     QVERIFY(writeFile(copy.iniPath(), "[Ingen/None]\r\nprcheck=1\r\nprcheck3=0\r\nprogram=touch " +

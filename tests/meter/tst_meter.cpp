@@ -295,11 +295,12 @@ void TestMeter::carrierStartsAndStops() {
     QCOMPARE(app.t.title.title(), QStringLiteral("Taksivo (0.15)"));
     QVERIFY(f.Belbialt->isEnabled());
     QVERIFY(!f.Panik->isEnabled());
-    // Every stop saves; the amount is folded into the total at the next fresh session.
+    // Every stop saves, the total with the session's amount in it as the window shows it; the
+    // amount is folded into the total in memory at the next fresh session.
     QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("totalsecund")),
              QStringLiteral("5"));
     QCOMPARE(iniValue(app, QStringLiteral("Tele"), QStringLiteral("total")),
-             QStringLiteral("0.00"));
+             QStringLiteral("0.15"));
 
     app.t.carrier.set(2, true);
     app.tick();
@@ -772,7 +773,8 @@ void TestMeter::endToEndAutomaticSession() {
     QVERIFY(!f.meter.LimitNoticeShown);
     QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Undersøger com 2"));
     QCOMPARE(f.StatusBar1->panelText(0), QStringLiteral("22:00:05"));
-    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.06"));
+    // The stop shows every second counted, as the log and the totals have them.
+    QCOMPARE(f.StatusBar1->panelText(1), QStringLiteral("00:00.07"));
     QCOMPARE(f.StatusBar1->panelText(2), QStringLiteral("1.20"));
     QCOMPARE(f.StatusBar1->panelText(3), QStringLiteral("4.20"));
     QCOMPARE(f.Button2->text(), QStringLiteral("Start"));

@@ -266,9 +266,10 @@ void TestNestedLoops::confirmationWhileTheLineDrops() {
     QVERIFY(inside.answered);
 
     const QString title = QStringLiteral("Taksivo (%1)");
+    // The stop shows the three seconds counted.
     QCOMPARE(inside.shown, (QList<Seen>{{"00:00.01", "0.12", "5.12", title.arg("0.12"), true},
                                         {"00:00.02", "0.13", "5.13", title.arg("0.13"), true},
-                                        {"00:00.02", "0.13", "5.13", title.arg("0.13"), true}}));
+                                        {"00:00.03", "0.13", "5.13", title.arg("0.13"), true}}));
     QCOMPARE(stoppedSaved, QStringLiteral("3")); // the stop inside saved the online time
     QVERIFY(!f.isVisible());
     QCOMPARE(iniValue(app, QStringLiteral("total")), QStringLiteral("5.13"));

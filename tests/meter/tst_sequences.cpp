@@ -228,13 +228,13 @@ void TestSequences::sequences_data() {
     QTest::newRow("mouse-lock Fejl in the dialog, then Fortryd")
         << mixedPair << QStringList{"setup:zero-total,start 0.99,answer Fejl,auto-box,Fortryd"}
         << QStringList{"Tele/total=10.00", "Tele/start=0", "Tele/radio1=0"};
-    // The new provider starts as a copy of the current one, totals included; the session
-    // stays Tele's as well.
+    // The new provider starts as a copy of the current one without its totals; the session
+    // stays Tele's.
     QTest::newRow("session, a new provider named, close")
         << automaticPair << QStringList{"auto 3", "setup:name New,Luk", "close"}
         << QStringList{"Boss/boss=New",     "Boss/alle=3",        "AlleBoss/3=New",
-                       "Tele/total=13.00",  "Tele/totalsecund=3", "New/total=13.00",
-                       "New/totalsecund=3", "Net/total=20.00"};
+                       "Tele/total=13.00",  "Tele/totalsecund=3", "New/total=0.00",
+                       "New/totalsecund=0", "Net/total=20.00"};
     QTest::newRow("session running across the dialog's Fortryd")
         << automaticPair << QStringList{"modem:online 3,Fortryd", "drop", "close"}
         << QStringList{"Tele/total=13.00", "Tele/totalsecund=3"};

@@ -34,6 +34,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QStackedBarSeries>
 
+#include <algorithm>
 #include <map>
 
 using namespace taksivo;
@@ -142,8 +143,11 @@ void TestSessionLog::dayOfSessions() {
     f.show();
     std::vector<Expected> expected;
     const auto now = [&] { return app.t.clock.now().toString(Qt::ISODate); };
+    // Time passes until then: the steady clocks move with the wall clock.
     const auto at = [&](int day, int hour, int minute) {
-        app.t.clock.set(1997, 1, day, hour, minute, 0);
+        const QDateTime then(QDate(1997, 1, day), QTime(hour, minute));
+        app.t.clock.pass(std::max<qint64>(0, app.t.clock.now().msecsTo(then)));
+        app.t.clock.set(then);
     };
 
     // A manual session.
@@ -192,8 +196,11 @@ void TestSessionLog::dayOfSessions() {
     f.STOP->trigger();
     QVERIFY(!f.meter.Running);
     QVERIFY(!f.Auto->isChecked());
-    expected.push_back(
-        {"Tele", start, now(), 90, 0.50f, "carrier", "panic", f.meter.SessionAmount});
+    // The stop came right after the 90th second; the first was charged as the carrier came on,
+    // so the session spans 90 seconds from its start.
+    expected.push_back({"Tele", start,
+                        QDateTime::fromString(start, Qt::ISODate).addSecs(90).toString(Qt::ISODate),
+                        90, 0.50f, "carrier", "panic", f.meter.SessionAmount});
     app.t.carrier.set(1, false);
 
     // Across the tariff boundary of 19:31 the session keeps its price; the next one has the
@@ -254,10 +261,11 @@ void TestSessionLog::dayOfSessions() {
         QCOMPARE(cellText(*w.Totals, 1, 0), QStringLiteral("Tele"));
         QCOMPARE(cellText(*w.Totals, 1, 1), QStringLiteral("6"));
         QCOMPARE(cellText(*w.Totals, 1, 2), QStringLiteral("00:28.55")); // 1735 seconds
+        // The month's total is its rows added up as they show, to the cent.
         double tele = 0.0;
         for (const Expected& e : expected)
             if (e.provider == QLatin1String("Tele"))
-                tele += double(e.amount);
+                tele += decimalNumber(moneyText(e.amount));
         QCOMPARE(cellText(*w.Totals, 1, 3), moneyText(toSingle(tele)));
         QTest::mouseClick(w.Button3, Qt::LeftButton);
     });
@@ -308,11 +316,11 @@ void TestSessionLog::dayOfSessions() {
     QCOMPARE(bytes, sessionsCsv(shown));
     const QList<QByteArray> lines = bytes.split('\n');
     QCOMPARE(lines[0], QByteArray("provider,start,end,seconds,start_price,minute_price,amount,"
-                                  "currency,started_by,ended_by\r"));
+                                  "currency,started_by,ended_by,paused_seconds\r"));
     QCOMPARE(lines[1], QByteArray("Tele,1997-01-13T08:00:00,1997-01-13T08:02:05,125,0.12,0.5,1.17,"
-                                  "Kroner,manual,manual\r"));
+                                  "Kroner,manual,manual,0\r"));
     QCOMPARE(lines[7], "Net,1997-01-13T23:50:00,1997-01-14T00:10:00,1200,0.25,0.4," +
-                           moneyText(expected[6].amount).toUtf8() + ",Euro,manual,manual\r");
+                           moneyText(expected[6].amount).toUtf8() + ",Euro,manual,manual,0\r");
 
     // Each provider's logged amounts add up to the growth of its stored total, to the cent.
     std::map<QString, double> logged;

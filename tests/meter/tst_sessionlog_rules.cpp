@@ -3,6 +3,8 @@
 #include "meter/log/sessionstats.h"
 #include "tests/support/exact.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private slots:
     void csvFields();
     void recordsRoundTrip();
     void fileBesideTheSettings();
+    void logWithoutPausesOpens();
 };
 
 void TestSessionLogRules::months_data() {
@@ -107,10 +110,10 @@ void TestSessionLogRules::csvFields() {
     r.startedBy = StartedBy::Carrier;
     r.endedBy = EndedBy::Panic;
     QCOMPARE(sessionsCsv({r}), "provider,start,end,seconds,start_price,minute_price,amount,"
-                               "currency,started_by,ended_by\r\n" +
+                               "currency,started_by,ended_by,paused_seconds\r\n" +
                                    field +
                                    ",2026-12-22T09:05:07,2026-12-23T00:00:01,53694,0.12,0.475,"
-                                   "127.13,Kroner,carrier,panic\r\n");
+                                   "127.13,Kroner,carrier,panic,0\r\n");
 }
 
 void TestSessionLogRules::recordsRoundTrip() {
@@ -166,6 +169,43 @@ void TestSessionLogRules::recordsRoundTrip() {
 void TestSessionLogRules::fileBesideTheSettings() {
     QCOMPARE(SessionLog::pathBeside(QStringLiteral("/home/u/.config/taksivo/taksivo.Ini")),
              QStringLiteral("/home/u/.config/taksivo/taksivo.sessions.sqlite"));
+}
+
+void TestSessionLogRules::logWithoutPausesOpens() {
+    // A log written before pauses were kept: its sessions read as never paused, and new ones
+    // keep theirs.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "old");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("CREATE TABLE sessions (id INTEGER PRIMARY KEY, provider TEXT NOT NULL, "
+                       "start_time TEXT NOT NULL, end_time TEXT NOT NULL, seconds INTEGER NOT "
+                       "NULL, start_price REAL NOT NULL, minute_price REAL NOT NULL, amount "
+                       "REAL NOT NULL, currency TEXT NOT NULL, started_by TEXT NOT NULL, "
+                       "ended_by TEXT NOT NULL)"));
+        QVERIFY(q.exec("INSERT INTO sessions VALUES (1, 'Tele', '2026-12-22T10:00:00', "
+                       "'2026-12-22T10:01:00', 60, 0.12, 0.6, 0.73, 'Kroner', 'manual', "
+                       "'manual')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("old");
+    SessionLog log;
+    QVERIFY2(log.open(path), qPrintable(log.error()));
+    SessionRecord r = log.records()->front();
+    QCOMPARE(r.pausedSeconds, std::int64_t(0));
+    QCOMPARE(r.seconds, std::int64_t(60));
+    r.id = 0;
+    r.pausedSeconds = 95;
+    r.end = r.end.addSecs(95);
+    QVERIFY(log.append(r));
+    SessionLog again;
+    QVERIFY(again.open(path));
+    const auto records = again.records();
+    QCOMPARE(records->size(), std::size_t(2));
+    QCOMPARE(records->back().pausedSeconds, std::int64_t(95));
 }
 
 QTEST_MAIN(TestSessionLogRules)

@@ -308,7 +308,7 @@ void TestSettings::refusedWrite() {
     QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("totalsecund"), {}),
              QStringLiteral("5"));
     QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("total"), {}),
-             QStringLiteral("0.00"));
+             QStringLiteral("0.18")); // with the stopped session's amount
     QCOMPARE(file.readString(QStringLiteral("Tele"), QStringLiteral("selectboss"), {}),
              QStringLiteral("1"));
 }

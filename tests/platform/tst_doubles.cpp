@@ -74,6 +74,24 @@ private slots:
         QCOMPARE(set.now().timeSpec(), real.now().timeSpec());
     }
 
+    // The steady clocks: the boot clock never behind the monotonic one, neither going back;
+    // the fake's move only when told, a sleep moving the boot clock alone.
+    void steadyClocks() {
+        const SystemClock real;
+        const std::int64_t monotonic = real.monotonicMs();
+        const std::int64_t boot = real.bootMs();
+        QVERIFY(boot >= monotonic);
+        QVERIFY(real.monotonicMs() >= monotonic);
+        FakeClock fake;
+        const std::int64_t start = fake.monotonicMs();
+        QCOMPARE(fake.bootMs(), start);
+        fake.set(2001, 2, 3, 23, 59, 58); // the wall clock moves neither
+        fake.pass(1500);
+        fake.sleep(60000);
+        QCOMPARE(fake.monotonicMs(), start + 1500);
+        QCOMPARE(fake.bootMs(), start + 61500);
+    }
+
     // Ports outside 1 to 4 never read a carrier, in the real line and in the fake whatever
     // its lines say. On 1 to 4 the real answer depends on the machine's ports, but it comes
     // at once, as the fake's does.

@@ -24,6 +24,8 @@ TestApp::TestApp(const QByteArray& ini, ModalRunner* modals, const QString& prog
         writeIni(ini);
     m_app = std::make_unique<MeterApp>(services, dir() + QStringLiteral("taksivo"));
     form1().Timer1->stop();
+    // A test that runs the timer itself gets one second of the steady clocks per tick.
+    QObject::connect(form1().Timer1, &QTimer::timeout, [this] { t.clock.pass(1000); });
 }
 
 TestApp::~TestApp() = default;
@@ -45,8 +47,10 @@ void TestApp::start() {
 }
 
 void TestApp::tick(int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        t.clock.pass(1000);
         form1().Timer1Timer();
+    }
 }
 
 } // namespace taksivo::test

@@ -21,16 +21,32 @@
 
 namespace taksivo::test {
 
+// The wall clock stays where it is set. The steady clocks move only when told: `pass` is
+// time the program runs through, `sleep` time the machine sleeps (the boot clock alone
+// moves). `followSystem` makes all three the system's own, for a meter run in real time.
 class FakeClock final : public Clock {
 public:
-    QDateTime now() const override { return m_now; }
+    QDateTime now() const override { return m_system ? m_real.now() : m_now; }
+    std::int64_t monotonicMs() const override {
+        return m_system ? m_real.monotonicMs() : m_monotonic;
+    }
+    std::int64_t bootMs() const override {
+        return m_system ? m_real.bootMs() : m_monotonic + m_slept;
+    }
     void set(const QDateTime& now) { m_now = now; }
     void set(int year, int month, int day, int hour, int minute, int second = 0) {
         m_now = QDateTime(QDate(year, month, day), QTime(hour, minute, second));
     }
+    void pass(std::int64_t ms) { m_monotonic += ms; }
+    void sleep(std::int64_t ms) { m_slept += ms; }
+    void followSystem() { m_system = true; }
 
 private:
     QDateTime m_now{QDate(1997, 1, 13), QTime(14, 5, 9)}; // a Monday
+    std::int64_t m_monotonic = 1000000;
+    std::int64_t m_slept = 0;
+    bool m_system = false;
+    SystemClock m_real;
 };
 
 class FakeCarrier final : public CarrierLine {
