@@ -140,8 +140,10 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The start-up sequence needs every window and a running message loop: it runs once, from
     // the loop, after the window has first come up.
-    if (!m_started)
+    if (!m_started) {
         QTimer::singleShot(0, this, guarded(m_services.messages, [this] { FormActivate(); }));
+        QTimer::singleShot(0, this, guarded(m_services.messages, [this] { openSessionLog(); }));
+    }
 }
 
 void TForm1::FormActivate() {

@@ -237,6 +237,10 @@ private:
 
     // What the session log records.
     void showLogFailure();
+    // The log opened once the window is up; an earlier meter's running sessions are marked.
+    void openSessionLog();
+    bool logFailing() const;
+    QString logFailureText() const;
     void logSessionStart(const QString& startedBy);
     void logSessionResume();
     void logSecond();

@@ -95,6 +95,8 @@ void TForm1::Timer1Timer() {
 }
 
 QString TForm1::statusText() const {
+    if (logFailing())
+        return logFailureText();
     const bool danish = Language == 0;
     if (!m_forms.BeregningForm->CheckBox7->isChecked())
         return danish ? QStringLiteral("Tryk på Start/Stop") : QStringLiteral("Press Start/Stop");

@@ -42,10 +42,15 @@ public:
 private:
     QString text(const SessionRecord& record, int column) const;
     QVariant sortKey(const SessionRecord& record, int column) const;
+    // The column's keys of every record, made at the first sort by it.
+    void makeKeys(int column);
 
     std::vector<SessionRecord> m_records;
     std::vector<int> m_order; // row -> record
     int m_language = 0;
+    // Per column, one key per record: a text in lower case, or a figure.
+    std::vector<std::vector<QString>> m_textKeys;
+    std::vector<std::vector<double>> m_figureKeys;
 };
 
 // The session log, a month at a time: its sessions, the totals per provider and a bar chart
@@ -66,7 +71,11 @@ public:
 
     // Reads and shows `month` from the log.
     void showMonth(Month month);
+    // What "all months" shows: every session, as the export writes them.
+    void showAllMonths();
+    void CheckBox1Click();
     Month month() const { return m_month; }
+    bool allMonths() const;
     const std::vector<SessionRecord>& records() const { return m_records; }
     // The table's text at `row` and `column`, as shown.
     QString sessionText(int row, int column) const;
@@ -84,11 +93,14 @@ public:
     DayChart* Chart1 = nullptr;       // nullptr when its module cannot be loaded
     QLabel* Label3 = nullptr;         // why the chart is missing, in its place
     QLabel* Label2 = nullptr;         // a problem with the log
+    QLabel* Label4 = nullptr;         // the status line: what an export wrote
     SessionTable* Sessions = nullptr;
     QStandardItemModel* Totals = nullptr;
 
 private:
     int language() const;
+    // Reads `month` (all when none) and shows it.
+    void showSessions(std::optional<Month> month);
     void fillTotals();
     void fillChart();
 

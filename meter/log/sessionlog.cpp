@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <deque>
 
 namespace taksivo {
 
@@ -41,6 +42,10 @@ QDateTime timeOf(const QVariant& value) {
                      QTime(number(11, 2), number(14, 2), number(17, 2)));
 }
 
+// The rows of running sessions, as the partial index over them is defined.
+const QString RunningRows = QStringLiteral("ended_by = 'running'");
+constexpr int DefaultWaitForLock = 2000;
+
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("taksivo-sessions-%1").arg(++counter);
@@ -50,6 +55,26 @@ QString nextConnectionName() {
 QString text(const QString& value) {
     return value.isNull() ? QStringLiteral("") : value;
 }
+
+// Texts read again and again (provider and currency names, how sessions started and ended),
+// each kept once so that a million records share a few strings.
+class SharedTexts {
+public:
+    const QString& of(const QVariant& value) {
+        QString text = value.toString();
+        for (const QString& known : m_known)
+            if (known == text)
+                return known;
+        if (m_known.size() >= Limit)
+            m_known.pop_front();
+        m_known.push_back(std::move(text));
+        return m_known.back();
+    }
+
+private:
+    static constexpr std::size_t Limit = 64;
+    std::deque<QString> m_known;
+};
 
 // Binds the record's values, in the order of the columns after the id.
 void bindValues(QSqlQuery& query, const SessionRecord& r) {
@@ -108,45 +133,81 @@ bool SessionLog::open(const QString& path) {
         return fail(path, db.lastError().text());
     db.close();
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultWaitForLock));
     if (!db.open())
         return fail(path, db.lastError().text());
 
+    const auto closeWith = [&](QSqlQuery& q, const QString& reason) {
+        q.finish();
+        db.close();
+        return fail(path, reason);
+    };
+    // Only read until the file is known to be a log: a file that is not a database fails
+    // here, and another program's database is not switched to our journal.
     QSqlQuery q(db);
-    // A file that is not a database fails here, before anything is written to it.
-    const QStringList setup = {
+    QStringList names;
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master")))
+        return closeWith(q, q.lastError().text());
+    while (q.next())
+        names.append(q.value(0).toString());
+    const bool fresh = names.isEmpty();
+    if (!fresh) {
+        if (!names.contains(QStringLiteral("sessions")))
+            return closeWith(q, QStringLiteral("is not a session log"));
+        if (!q.exec(QStringLiteral("PRAGMA table_info(sessions)")))
+            return closeWith(q, q.lastError().text());
+        QStringList columns;
+        while (q.next())
+            columns.append(q.value(1).toString());
+        for (const QString& column : Columns.split(QStringLiteral(", ")))
+            if (!columns.contains(column))
+                return closeWith(q, QStringLiteral("is not a session log"));
+    }
+    q.finish();
+
+    QStringList setup = {
         QStringLiteral("PRAGMA journal_mode=WAL"),
         // Each commit is on disk before it returns, so a power cut keeps it too.
         QStringLiteral("PRAGMA synchronous=FULL"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS sessions ("
-                       "id INTEGER PRIMARY KEY, provider TEXT NOT NULL, "
-                       "start_time TEXT NOT NULL, end_time TEXT NOT NULL, "
-                       "seconds INTEGER NOT NULL, start_price REAL NOT NULL, "
-                       "minute_price REAL NOT NULL, amount REAL NOT NULL, "
-                       "currency TEXT NOT NULL, started_by TEXT NOT NULL, "
-                       "ended_by TEXT NOT NULL)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_by_start ON sessions(start_time)"),
     };
-    for (const QString& statement : setup) {
-        if (!q.exec(statement)) {
-            const QString reason = q.lastError().text();
-            q.finish();
-            db.close();
-            return fail(path, reason);
-        }
-    }
+    if (fresh)
+        setup.append(QStringLiteral("CREATE TABLE IF NOT EXISTS sessions ("
+                                    "id INTEGER PRIMARY KEY, provider TEXT NOT NULL, "
+                                    "start_time TEXT NOT NULL, end_time TEXT NOT NULL, "
+                                    "seconds INTEGER NOT NULL, start_price REAL NOT NULL, "
+                                    "minute_price REAL NOT NULL, amount REAL NOT NULL, "
+                                    "currency TEXT NOT NULL, started_by TEXT NOT NULL, "
+                                    "ended_by TEXT NOT NULL)"));
+    if (!names.contains(QStringLiteral("sessions_by_start")))
+        setup.append(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_by_start ON sessions(start_time)"));
+    // The few running rows, so that marking them does not read the whole log.
+    if (!names.contains(QStringLiteral("sessions_running")))
+        setup.append(QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_running ON "
+                                    "sessions(ended_by) WHERE ") +
+                     RunningRows);
+    for (const QString& statement : setup)
+        if (!q.exec(statement))
+            return closeWith(q, q.lastError().text());
     m_open = true;
     m_error.clear();
     return true;
+}
+
+void SessionLog::setWaitForLock(int milliseconds) {
+    if (!m_open)
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(milliseconds));
 }
 
 bool SessionLog::markInterrupted() {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("UPDATE sessions SET ended_by = ? WHERE ended_by = ?"));
+    // The condition as written in the index, so that the index serves.
+    q.prepare(QStringLiteral("UPDATE sessions SET ended_by = ? WHERE ") + RunningRows);
     q.addBindValue(EndedBy::Interrupted);
-    q.addBindValue(EndedBy::Running);
     if (!q.exec())
         return fail(QStringLiteral("cannot write a session"), q.lastError().text());
     return true;
@@ -184,11 +245,21 @@ bool SessionLog::update(const SessionRecord& record) {
 }
 
 std::optional<std::vector<SessionRecord>> SessionLog::records(std::optional<Month> month) {
-    if (!m_open) {
-        fail(QStringLiteral("the session log is not open"), {});
+    std::vector<SessionRecord> list;
+    if (!forEachRecord(month, [&](const SessionRecord& r) {
+            list.push_back(r);
+            return true;
+        }))
         return std::nullopt;
-    }
+    return list;
+}
+
+bool SessionLog::forEachRecord(std::optional<Month> month,
+                               const std::function<bool(const SessionRecord&)>& each) {
+    if (!m_open)
+        return fail(QStringLiteral("the session log is not open"), {});
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // Row by row from the file: the log may hold more sessions than fit in memory.
     q.setForwardOnly(true);
     if (month) {
         q.prepare(QStringLiteral("SELECT ") + Columns +
@@ -200,31 +271,29 @@ std::optional<std::vector<SessionRecord>> SessionLog::records(std::optional<Mont
         q.prepare(QStringLiteral("SELECT ") + Columns +
                   QStringLiteral(" FROM sessions ORDER BY start_time, id"));
     }
-    if (!q.exec()) {
-        fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
-        return std::nullopt;
-    }
-    std::vector<SessionRecord> list;
+    if (!q.exec())
+        return fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
+    // The few names repeat in every row: they are kept once and shared.
+    SharedTexts names;
+    SessionRecord r;
     while (q.next()) {
-        SessionRecord r;
         r.id = q.value(0).toLongLong();
-        r.provider = q.value(1).toString();
+        r.provider = names.of(q.value(1));
         r.start = timeOf(q.value(2));
         r.end = timeOf(q.value(3));
         r.seconds = q.value(4).toLongLong();
         r.startPrice = float(q.value(5).toDouble());
         r.minutePrice = float(q.value(6).toDouble());
         r.amount = float(q.value(7).toDouble());
-        r.currency = q.value(8).toString();
-        r.startedBy = q.value(9).toString();
-        r.endedBy = q.value(10).toString();
-        list.push_back(std::move(r));
+        r.currency = names.of(q.value(8));
+        r.startedBy = names.of(q.value(9));
+        r.endedBy = names.of(q.value(10));
+        if (!each(r))
+            return true;
     }
-    if (q.lastError().isValid()) {
-        fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
-        return std::nullopt;
-    }
-    return list;
+    if (q.lastError().isValid())
+        return fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
+    return true;
 }
 
 } // namespace taksivo

@@ -45,5 +45,8 @@ QString priceText(float price);
 // two decimals and prices in full, all with "." as the decimal point. Fields with a comma, a
 // quote or a line break are quoted.
 QByteArray sessionsCsv(const std::vector<SessionRecord>& records);
+// Its header row, and one record's row appended to `csv`: the same bytes, a row at a time.
+QByteArray sessionsCsvHeader();
+void appendCsvRow(QByteArray& csv, const SessionRecord& record);
 
 } // namespace taksivo

@@ -14,6 +14,7 @@ struct SessionTexts {
     QStringList totalColumns;
     QString startedManual, startedCarrier, endedManual, endedCarrier, endedPanic, endedExit,
         endedRunning, endedInterrupted;
+    QString exportedOne, exportedMany; // the status line after an export: how many, where
 };
 
 inline const SessionTexts& danishSessionTexts() {
@@ -48,7 +49,9 @@ inline const SessionTexts& danishSessionTexts() {
         QStringLiteral("Panik"),
         QStringLiteral("Afslut"),
         QStringLiteral("Kører"),
-        QStringLiteral("Afbrudt")};
+        QStringLiteral("Afbrudt"),
+        QStringLiteral("%1 session eksporteret til %2"),
+        QStringLiteral("%1 sessioner eksporteret til %2")};
     return texts;
 }
 
@@ -85,7 +88,9 @@ inline const SessionTexts& englishSessionTexts() {
         QStringLiteral("Panic"),
         QStringLiteral("Exit"),
         QStringLiteral("Running"),
-        QStringLiteral("Interrupted")};
+        QStringLiteral("Interrupted"),
+        QStringLiteral("%1 session exported to %2"),
+        QStringLiteral("%1 sessions exported to %2")};
     return texts;
 }
 

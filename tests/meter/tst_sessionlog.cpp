@@ -129,7 +129,7 @@ private slots:
     void monthChooserAndEmptyMonth();
     void brokenLogLeavesTheMeterAsItWas_data();
     void brokenLogLeavesTheMeterAsItWas();
-    void logFillingUpMidSessionSaysSoOnce();
+    void logFillingUpMidSessionShowsItUntilItWorks();
     void failedExportSaysSo();
 };
 
@@ -613,23 +613,24 @@ void TestSessionLog::brokenLogLeavesTheMeterAsItWas() {
     broken.start();
     TForm1& f = broken.form1();
     f.Button2Click(); // the log is opened at the first session
-    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Sessionslog fejlede"));
+    // The failure is shown until the log works again, through every tick.
+    const QString failed = QStringLiteral("Sessionslog fejlede");
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
     QVERIFY(f.StatusBar2->toolTip().contains(logPath));
-    run(broken, 1);
-    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Tryk på Start/Stop"));
-    for (int i = 0; i < 129; ++i) {
+    for (int i = 0; i < 130; ++i) {
         run(broken, 1);
-        QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+        QCOMPARE(f.StatusBar2->panelText(0), failed);
     }
     f.Button2Click();
-    QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
     broken.t.carrier.set(1, true);
     broken.t.modals.expect<TInfoForm>([](TInfoForm& w) { w.Button1Click(); });
     f.Auto1Click();
     run(broken, 70);
     broken.t.carrier.set(1, false);
     run(broken, 2);
-    QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
+    QVERIFY(f.StatusBar2->toolTip().contains(logPath));
 
     // The window says why it shows nothing.
     broken.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
@@ -649,9 +650,9 @@ void TestSessionLog::brokenLogLeavesTheMeterAsItWas() {
     }
 }
 
-// The log's file may not grow (as on a full disk) while a session runs: the meter says so once
-// and goes on metering and saving.
-void TestSessionLog::logFillingUpMidSessionSaysSoOnce() {
+// The log's file may not grow (as on a full disk) while a session runs: the meter goes on
+// metering and saving, says so until the log works again, and then writes what it kept.
+void TestSessionLog::logFillingUpMidSessionShowsItUntilItWorks() {
 #ifndef Q_OS_UNIX
     QSKIP("the file-size limit is a Unix one");
 #else
@@ -665,6 +666,7 @@ void TestSessionLog::logFillingUpMidSessionSaysSoOnce() {
     const QString wal = app.dir() + "taksivo.sessions.sqlite-wal";
     QVERIFY(QFileInfo::exists(wal));
     int shown = 0;
+    int hiddenAfterShown = 0;
     {
         // Room for a few more minutes' writes, then none.
         FileSizeLimit limit(rlim_t(QFileInfo(wal).size() + 3 * 4096));
@@ -673,18 +675,35 @@ void TestSessionLog::logFillingUpMidSessionSaysSoOnce() {
             run(app, 1);
             if (f.StatusBar2->panelText(0) == failed)
                 ++shown;
+            else if (shown > 0)
+                ++hiddenAfterShown;
         }
         f.Button2Click();
-        if (f.StatusBar2->panelText(0) == failed)
-            ++shown;
+        QCOMPARE(f.StatusBar2->panelText(0), failed);
     }
-    QCOMPARE(shown, 1);
+    QVERIFY(shown > 60);
+    QCOMPARE(hiddenAfterShown, 0);
     QVERIFY(f.StatusBar2->toolTip().contains(QStringLiteral("cannot write a session")));
     // Metered and saved as ever: 0.12, the start's second and 1200 at 0.50.
     QCOMPARE(moneyText(f.meter.SessionAmount), QStringLiteral("10.13"));
     QCOMPARE(stored(app.iniPath(), "Tele", "totalminute"), QStringLiteral("19"));
     QCOMPARE(stored(app.iniPath(), "Tele", "totalsecund"), QStringLiteral("60")); // carried later
     QVERIFY(app.t.messages.boxes.empty());
+
+    // Started again, with room again: the kept record is written, the failure goes.
+    f.Button2Click();
+    QVERIFY(f.StatusBar2->panelText(0) != failed);
+    QCOMPARE(f.StatusBar2->toolTip(), QString());
+    std::vector<SessionRecord> records = readLog(app.dir() + "taksivo.sessions.sqlite");
+    QCOMPARE(records.size(), std::size_t(1));
+    QCOMPARE(records[0].seconds, std::int64_t(1200));
+    QCOMPARE(moneyText(records[0].amount), moneyText(f.meter.SessionAmount));
+    QCOMPARE(records[0].endedBy, EndedBy::Running);
+    run(app, 5);
+    f.Button2Click();
+    records = readLog(app.dir() + "taksivo.sessions.sqlite");
+    QCOMPARE(records[0].seconds, std::int64_t(1205));
+    QCOMPARE(records[0].endedBy, EndedBy::Manual);
 #endif
 }
 
