@@ -44,7 +44,6 @@ QDateTime timeOf(const QVariant& value) {
 
 // The rows of running sessions, as the partial index over them is defined.
 const QString RunningRows = QStringLiteral("ended_by = 'running'");
-constexpr int DefaultWaitForLock = 2000;
 
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
@@ -133,7 +132,7 @@ bool SessionLog::open(const QString& path) {
         return fail(path, db.lastError().text());
     db.close();
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(DefaultWaitForLock));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock));
     if (!db.open())
         return fail(path, db.lastError().text());
 
@@ -195,6 +194,7 @@ bool SessionLog::open(const QString& path) {
 }
 
 void SessionLog::setWaitForLock(int milliseconds) {
+    m_waitForLock = milliseconds;
     if (!m_open)
         return;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));

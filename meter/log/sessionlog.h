@@ -35,7 +35,8 @@ public:
     // without closing them. Their end stays that of their last write. Only the meter does
     // this, when it starts; it reads the running rows only, not the whole log.
     bool markInterrupted();
-    // How long a write waits for another process that holds the log, in milliseconds.
+    // How long a write waits for another process that holds the log, in milliseconds; given
+    // before open(), also how long opening waits.
     void setWaitForLock(int milliseconds);
     // Adds a record and sets its id; false on failure.
     bool append(SessionRecord& record);
@@ -54,6 +55,7 @@ private:
 
     QString m_connection;
     bool m_open = false;
+    int m_waitForLock = 2000;
     QString m_error;
 };
 

@@ -27,8 +27,8 @@ SessionRecorder::~SessionRecorder() {
 SessionLog* SessionRecorder::log() {
     if (!m_log) {
         auto log = std::make_unique<SessionLog>();
+        log->setWaitForLock(WaitForLockMs);
         if (log->open(m_path)) {
-            log->setWaitForLock(WaitForLockMs);
             m_log = std::move(log);
             m_error.clear();
         } else {
@@ -97,8 +97,7 @@ void SessionRecorder::ticked(const QDateTime& now, float amount) {
     m_record.end = now;
     m_record.amount = amount;
     m_dirty = true;
-    // Each minute; a write that waits is tried again at each second.
-    if (m_record.seconds % SecondsBetweenWrites == 0 || !m_failure.isEmpty())
+    if (m_record.seconds % SecondsBetweenWrites == 0)
         write();
 }
 
