@@ -216,8 +216,8 @@ Exported exportSessions(SessionLog& log, const ExportTarget& target, std::option
         return cannotWrite(sink.error());
     QByteArray piece = sessionsCsvHeader();
     piece.reserve(PieceBytes + 4096);
-    const bool read = log.forEachRecord(month, [&](const SessionRecord& r) {
-        appendCsvRow(piece, r);
+    const bool read = log.forEachRecord(month, [&](const SessionRecord& r, const StoredTimes& t) {
+        appendCsvRow(piece, r, t);
         ++result.sessions;
         if (piece.size() < PieceBytes)
             return true;

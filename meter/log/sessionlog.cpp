@@ -22,10 +22,44 @@ QString timeText(const QDateTime& time) {
     return time.toString(TimeFormat);
 }
 
+// Local times read by the thousand. Every conversion of a local time asks the system for its
+// time zone (a look at its file each time), so the offset from UTC is found once per day, and
+// only a day on which it changes is read the general way.
+class LocalTimes {
+public:
+    // `steady` tells whether the day has one offset all through.
+    QDateTime at(const QDate& date, const QTime& time, bool& steady) {
+        steady = false;
+        if (!date.isValid() || !time.isValid())
+            return QDateTime(date, time);
+        if (date != m_day) {
+            m_day = date;
+            m_offset = steadyOffset(date);
+        }
+        steady = m_offset.has_value();
+        return m_offset ? QDateTime(date, time, Qt::OffsetFromUTC, *m_offset)
+                        : QDateTime(date, time);
+    }
+
+private:
+    static std::optional<int> steadyOffset(const QDate& day) {
+        const int before = QDateTime(day.addDays(-1), QTime(23, 59, 59)).offsetFromUtc();
+        const int first = QDateTime(day, QTime(0, 0)).offsetFromUtc();
+        const int last = QDateTime(day, QTime(23, 59, 59)).offsetFromUtc();
+        if (before != first || first != last)
+            return std::nullopt;
+        return first;
+    }
+
+    QDate m_day;
+    std::optional<int> m_offset;
+};
+
 // Reads what timeText wrote, by position: a month holds a thousand sessions, and the general
-// parser of formats would take most of the time of showing it.
-QDateTime timeOf(const QVariant& value) {
-    const QString text = value.toString();
+// parser of formats would take most of the time of showing it. `plain` tells whether timeText()
+// gives `text` back for the time read.
+QDateTime timeOf(const QString& text, LocalTimes& local, bool& plain) {
+    plain = false;
     if (text.size() != 19)
         return QDateTime::fromString(text, TimeFormat);
     const auto number = [&](int from, int length) {
@@ -38,8 +72,14 @@ QDateTime timeOf(const QVariant& value) {
         }
         return n;
     };
-    return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)),
-                     QTime(number(11, 2), number(14, 2), number(17, 2)));
+    const int year = number(0, 4);
+    bool steady = false;
+    const QDateTime time = local.at(QDate(year, number(5, 2), number(8, 2)),
+                                    QTime(number(11, 2), number(14, 2), number(17, 2)), steady);
+    plain = steady && year >= 1000 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') &&
+            text[10] == QLatin1Char('T') && text[13] == QLatin1Char(':') &&
+            text[16] == QLatin1Char(':');
+    return time;
 }
 
 // The rows of running sessions, as the partial index over them is defined.
@@ -256,6 +296,13 @@ std::optional<std::vector<SessionRecord>> SessionLog::records(std::optional<Mont
 
 bool SessionLog::forEachRecord(std::optional<Month> month,
                                const std::function<bool(const SessionRecord&)>& each) {
+    return forEachRecord(month,
+                         [&](const SessionRecord& r, const StoredTimes&) { return each(r); });
+}
+
+bool SessionLog::forEachRecord(
+    std::optional<Month> month,
+    const std::function<bool(const SessionRecord&, const StoredTimes&)>& each) {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
@@ -275,12 +322,18 @@ bool SessionLog::forEachRecord(std::optional<Month> month,
         return fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
     // The few names repeat in every row: they are kept once and shared.
     SharedTexts names;
+    LocalTimes starts, ends;
     SessionRecord r;
+    StoredTimes times;
     while (q.next()) {
         r.id = q.value(0).toLongLong();
         r.provider = names.of(q.value(1));
-        r.start = timeOf(q.value(2));
-        r.end = timeOf(q.value(3));
+        times.start = q.value(2).toString();
+        times.end = q.value(3).toString();
+        bool plainStart = false, plainEnd = false;
+        r.start = timeOf(times.start, starts, plainStart);
+        r.end = timeOf(times.end, ends, plainEnd);
+        times.plain = plainStart && plainEnd;
         r.seconds = q.value(4).toLongLong();
         r.startPrice = float(q.value(5).toDouble());
         r.minutePrice = float(q.value(6).toDouble());
@@ -288,7 +341,7 @@ bool SessionLog::forEachRecord(std::optional<Month> month,
         r.currency = names.of(q.value(8));
         r.startedBy = names.of(q.value(9));
         r.endedBy = names.of(q.value(10));
-        if (!each(r))
+        if (!each(r, times))
             return true;
     }
     if (q.lastError().isValid())

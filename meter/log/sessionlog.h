@@ -49,6 +49,9 @@ public:
     // a failure to read (error()), true otherwise.
     bool forEachRecord(std::optional<Month> month,
                        const std::function<bool(const SessionRecord&)>& each);
+    // The same with each record's times as stored.
+    bool forEachRecord(std::optional<Month> month,
+                       const std::function<bool(const SessionRecord&, const StoredTimes&)>& each);
 
 private:
     bool fail(const QString& what, const QString& detail);

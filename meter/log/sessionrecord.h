@@ -25,6 +25,14 @@ struct SessionRecord {
     QString endedBy;   // one of the EndedBy names
 };
 
+// A record's start and end as the log holds them.
+struct StoredTimes {
+    QString start, end;
+    // Both are exactly what the record's start and end give in ISO 8601 ("T" between date and
+    // time), so they can be written as they are.
+    bool plain = false;
+};
+
 // How a session started and ended, as stored.
 namespace StartedBy {
 inline const QString Manual = QStringLiteral("manual");

@@ -103,12 +103,22 @@ QByteArray sessionsCsvHeader() {
            "started_by,ended_by\r\n";
 }
 
-void appendCsvRow(QByteArray& csv, const SessionRecord& r) {
+void appendCsvRow(QByteArray& csv, const SessionRecord& record) {
+    appendCsvRow(csv, record, StoredTimes());
+}
+
+void appendCsvRow(QByteArray& csv, const SessionRecord& r, const StoredTimes& times) {
     appendField(csv, r.provider);
     csv += ',';
-    appendTime(csv, r.start);
-    csv += ',';
-    appendTime(csv, r.end);
+    if (times.plain) {
+        csv += times.start.toLatin1();
+        csv += ',';
+        csv += times.end.toLatin1();
+    } else {
+        appendTime(csv, r.start);
+        csv += ',';
+        appendTime(csv, r.end);
+    }
     csv += ',';
     csv += QByteArray::number(qlonglong(r.seconds));
     csv += ',';

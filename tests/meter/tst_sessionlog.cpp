@@ -289,9 +289,11 @@ void TestSessionLog::dayOfSessions() {
         const Expected& e = expected[i];
         const QByteArray where = "session " + QByteArray::number(int(i));
         QVERIFY2(r.provider == e.provider, where);
-        QVERIFY2(r.start.toString(Qt::ISODate) == e.start,
+        // The same moment of the meter's local clock.
+        QVERIFY2(r.start == QDateTime::fromString(e.start, Qt::ISODate),
                  where + " " + r.start.toString().toUtf8());
-        QVERIFY2(r.end.toString(Qt::ISODate) == e.end, where + " " + r.end.toString().toUtf8());
+        QVERIFY2(r.end == QDateTime::fromString(e.end, Qt::ISODate),
+                 where + " " + r.end.toString().toUtf8());
         QVERIFY2(r.seconds == e.seconds, where + " " + QByteArray::number(qlonglong(r.seconds)));
         QVERIFY2(r.startedBy == e.startedBy, where);
         QVERIFY2(r.endedBy == e.endedBy, where + " " + r.endedBy.toUtf8());

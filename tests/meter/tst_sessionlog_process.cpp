@@ -282,7 +282,7 @@ void TestSessionLogProcess::exportNeverWritesOverOwnFiles() {
     SessionLog log;
     QVERIFY(log.open(program.path(QStringLiteral("taksivo.sessions.sqlite"))));
     QCOMPARE(log.records()->size(), program.all.size());
-    for (const QString& name : {"taksivo.sessions.sqlite-wal", "taksivo.Ini.lock"})
+    for (const char* name : {"taksivo.sessions.sqlite-wal", "taksivo.Ini.lock"})
         QVERIFY(!bytesOf(program.path(name)).startsWith("provider,"));
 }
 
