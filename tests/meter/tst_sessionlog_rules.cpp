@@ -136,6 +136,7 @@ private slots:
     void recordsRoundTrip();
     void fileBesideTheSettings();
     void streamedExportWritesTheSameBytes();
+    void changesOfTheClockReadAsLocalTimes();
     void logOfThePreviousBuildGainsItsIndex();
     void foreignFileLeftAsItIs_data();
     void foreignFileLeftAsItIs();
@@ -325,6 +326,56 @@ void TestSessionLogRules::streamedExportWritesTheSameBytes() {
     done = exportSessions(log, ExportTarget::file(out), Month{2025, 3}, {});
     QVERIFY(bytesOf(out) == sessionsCsv(log.records(Month{2025, 3}).value()));
     QCOMPARE(done.sessions, std::int64_t(20000 / 12 + 1));
+}
+
+// Around the changes to and from summer time a stored time reads as the local time it names,
+// and the export writes what the whole-file CSV of those local times holds.
+void TestSessionLogRules::changesOfTheClockReadAsLocalTimes() {
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Copenhagen");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+    const QStringList times = {"2026-03-28T23:59:59", "2026-03-29T01:30:00", "2026-03-29T02:30:00",
+                               "2026-03-29T03:30:00", "2026-10-25T02:30:00", "2026-10-25T12:00:00",
+                               "2026-10-26T00:00:00"};
+    {
+        SessionLog log;
+        QVERIFY(log.open(path));
+    }
+    QStringList rows;
+    for (const QString& t : times)
+        rows.append(QStringLiteral("INSERT INTO sessions (provider, start_time, end_time, seconds, "
+                                   "start_price, minute_price, amount, currency, started_by, "
+                                   "ended_by) VALUES ('Tele', '%1', '%1', 1, 0.1, 0.2, 0.3, "
+                                   "'Kroner', 'manual', 'manual')")
+                        .arg(t));
+    QVERIFY(runSql(path, rows));
+    std::vector<SessionRecord> local;
+    SessionLog log;
+    QVERIFY(log.open(path));
+    const std::vector<SessionRecord> read = log.records().value();
+    QCOMPARE(read.size(), std::size_t(times.size()));
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        SessionRecord r = read[i];
+        // As a local time is made of its date and time of day.
+        const QString& t = times[int(i)];
+        r.start = r.end = QDateTime(QDate::fromString(t.left(10), Qt::ISODate),
+                                    QTime::fromString(t.mid(11), Qt::ISODate));
+        // (The hour that comes twice may be either: the instants are not compared.)
+        QCOMPARE(read[i].start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+                 r.start.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        local.push_back(r);
+    }
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    QCOMPARE(exportSessions(log, ExportTarget::file(out), std::nullopt, {}).error, QString());
+    QCOMPARE(bytesOf(out), sessionsCsv(local));
 }
 
 // A log as the build before the index of running sessions wrote it, with a session that its
