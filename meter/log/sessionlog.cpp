@@ -4,11 +4,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstring>
 #include <deque>
 
 namespace taksivo {
@@ -58,17 +62,16 @@ private:
 // Reads what timeText wrote, by position: a month holds a thousand sessions, and the general
 // parser of formats would take most of the time of showing it. `plain` tells whether timeText()
 // gives `text` back for the time read.
-QDateTime timeOf(const QString& text, LocalTimes& local, bool& plain) {
+QDateTime timeOf(const QByteArray& text, LocalTimes& local, bool& plain) {
     plain = false;
     if (text.size() != 19)
-        return QDateTime::fromString(text, TimeFormat);
+        return QDateTime::fromString(QString::fromUtf8(text), TimeFormat);
     const auto number = [&](int from, int length) {
         int n = 0;
         for (int i = from; i < from + length; ++i) {
-            const int digit = text[i].digitValue();
-            if (digit < 0)
+            if (text[i] < '0' || text[i] > '9')
                 return -1;
-            n = n * 10 + digit;
+            n = n * 10 + (text[i] - '0');
         }
         return n;
     };
@@ -99,21 +102,47 @@ QString text(const QString& value) {
 // each kept once so that a million records share a few strings.
 class SharedTexts {
 public:
-    const QString& of(const QVariant& value) {
-        QString text = value.toString();
-        for (const QString& known : m_known)
-            if (known == text)
-                return known;
+    // The text of UTF-8 `bytes` (null for a NULL column).
+    const QString& of(const char* bytes, int size) {
+        const QByteArrayView view(bytes, size);
+        for (const auto& known : m_known)
+            if (known.first == view && known.first.isNull() == (bytes == nullptr))
+                return known.second;
         if (m_known.size() >= Limit)
             m_known.pop_front();
-        m_known.push_back(std::move(text));
-        return m_known.back();
+        m_known.emplace_back(bytes ? QByteArray(bytes, size) : QByteArray(),
+                             bytes ? QString::fromUtf8(bytes, size) : QString());
+        return m_known.back().second;
     }
 
 private:
     static constexpr std::size_t Limit = 64;
-    std::deque<QString> m_known;
+    std::deque<std::pair<QByteArray, QString>> m_known;
 };
+
+// The SQLite connection under Qt's: the rows of a month or of the export are read straight
+// from it, a million of them without a value object for each field.
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A prepared statement, finished when it goes.
+struct Statement {
+    sqlite3_stmt* statement = nullptr;
+    ~Statement() { sqlite3_finalize(statement); }
+};
+
+// Copies a column's bytes into `to`, keeping its storage from row to row.
+void copyColumn(sqlite3_stmt* statement, int column, QByteArray& to) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    to.resize(size);
+    if (size > 0)
+        std::memcpy(to.data(), bytes, std::size_t(size));
+}
 
 // Binds the record's values, in the order of the columns after the id.
 void bindValues(QSqlQuery& query, const SessionRecord& r) {
@@ -305,47 +334,60 @@ bool SessionLog::forEachRecord(
     const std::function<bool(const SessionRecord&, const StoredTimes&)>& each) {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    sqlite3* db = handleOf(QSqlDatabase::database(m_connection, false));
+    if (!db)
+        return fail(QStringLiteral("cannot read the sessions"),
+                    QStringLiteral("the database is not SQLite"));
     // Row by row from the file: the log may hold more sessions than fit in memory.
-    q.setForwardOnly(true);
+    const QByteArray query =
+        (QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM sessions ") +
+         (month ? QStringLiteral("WHERE start_time >= ?1 AND start_time < ?2 ") : QString()) +
+         QStringLiteral("ORDER BY start_time, id"))
+            .toUtf8();
+    Statement q;
+    if (sqlite3_prepare_v2(db, query.constData(), int(query.size()), &q.statement, nullptr) !=
+        SQLITE_OK)
+        return fail(QStringLiteral("cannot read the sessions"),
+                    QString::fromUtf8(sqlite3_errmsg(db)));
+    QByteArray from, to;
     if (month) {
-        q.prepare(QStringLiteral("SELECT ") + Columns +
-                  QStringLiteral(" FROM sessions WHERE start_time >= ? AND start_time < ? "
-                                 "ORDER BY start_time, id"));
-        q.addBindValue(timeText(QDateTime(month->first(), QTime(0, 0))));
-        q.addBindValue(timeText(QDateTime(month->next().first(), QTime(0, 0))));
-    } else {
-        q.prepare(QStringLiteral("SELECT ") + Columns +
-                  QStringLiteral(" FROM sessions ORDER BY start_time, id"));
+        from = timeText(QDateTime(month->first(), QTime(0, 0))).toUtf8();
+        to = timeText(QDateTime(month->next().first(), QTime(0, 0))).toUtf8();
+        sqlite3_bind_text(q.statement, 1, from.constData(), int(from.size()), SQLITE_STATIC);
+        sqlite3_bind_text(q.statement, 2, to.constData(), int(to.size()), SQLITE_STATIC);
     }
-    if (!q.exec())
-        return fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
+    const auto name = [&](SharedTexts& texts, int column) -> const QString& {
+        return texts.of(reinterpret_cast<const char*>(sqlite3_column_text(q.statement, column)),
+                        sqlite3_column_bytes(q.statement, column));
+    };
     // The few names repeat in every row: they are kept once and shared.
     SharedTexts names;
     LocalTimes starts, ends;
     SessionRecord r;
     StoredTimes times;
-    while (q.next()) {
-        r.id = q.value(0).toLongLong();
-        r.provider = names.of(q.value(1));
-        times.start = q.value(2).toString();
-        times.end = q.value(3).toString();
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(q.statement)) == SQLITE_ROW) {
+        r.id = sqlite3_column_int64(q.statement, 0);
+        r.provider = name(names, 1);
+        copyColumn(q.statement, 2, times.start);
+        copyColumn(q.statement, 3, times.end);
         bool plainStart = false, plainEnd = false;
         r.start = timeOf(times.start, starts, plainStart);
         r.end = timeOf(times.end, ends, plainEnd);
         times.plain = plainStart && plainEnd;
-        r.seconds = q.value(4).toLongLong();
-        r.startPrice = float(q.value(5).toDouble());
-        r.minutePrice = float(q.value(6).toDouble());
-        r.amount = float(q.value(7).toDouble());
-        r.currency = names.of(q.value(8));
-        r.startedBy = names.of(q.value(9));
-        r.endedBy = names.of(q.value(10));
+        r.seconds = sqlite3_column_int64(q.statement, 4);
+        r.startPrice = float(sqlite3_column_double(q.statement, 5));
+        r.minutePrice = float(sqlite3_column_double(q.statement, 6));
+        r.amount = float(sqlite3_column_double(q.statement, 7));
+        r.currency = name(names, 8);
+        r.startedBy = name(names, 9);
+        r.endedBy = name(names, 10);
         if (!each(r, times))
             return true;
     }
-    if (q.lastError().isValid())
-        return fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
+    if (step != SQLITE_DONE)
+        return fail(QStringLiteral("cannot read the sessions"),
+                    QString::fromUtf8(sqlite3_errmsg(db)));
     return true;
 }
 

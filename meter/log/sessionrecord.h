@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -27,7 +28,7 @@ struct SessionRecord {
 
 // A record's start and end as the log holds them.
 struct StoredTimes {
-    QString start, end;
+    QByteArray start, end; // UTF-8
     // Both are exactly what the record's start and end give in ISO 8601 ("T" between date and
     // time), so they can be written as they are.
     bool plain = false;

@@ -111,9 +111,9 @@ void appendCsvRow(QByteArray& csv, const SessionRecord& r, const StoredTimes& ti
     appendField(csv, r.provider);
     csv += ',';
     if (times.plain) {
-        csv += times.start.toLatin1();
+        csv += times.start;
         csv += ',';
-        csv += times.end.toLatin1();
+        csv += times.end;
     } else {
         appendTime(csv, r.start);
         csv += ',';
