@@ -5,7 +5,7 @@
 // - the first Start of a run: opening the log, marking a session a dead meter left running,
 //   and writing the new session; against the same on the log of 1,000 sessions;
 // - the session window: opening it until its month has painted (against opening the totals
-//   window), switching months, and sorting the month by each column;
+//   window), switching months, sorting the month by each column, and showing all months;
 // - `taksivo --export-sessions` of all sessions, its time and peak memory, against
 //   `sqlite3 -csv` writing the same rows from the same file;
 // - the meter's exit with a running session, against its exit without one;
@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -30,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
@@ -141,36 +144,96 @@ struct Run {
     long peakKiB = 0;
 };
 
-Run runChild(const QString& program, const QStringList& arguments, const QString& output) {
-    QList<QByteArray> bytes;
-    bytes.append(QFile::encodeName(program));
-    for (const QString& a : arguments)
-        bytes.append(a.toUtf8());
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    const QByteArray out = QFile::encodeName(output);
-    QElapsedTimer timer;
-    timer.start();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!out.isEmpty()) {
-            const int fd = ::open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, STDOUT_FILENO);
+// Starts the children from a small process forked before anything is loaded: a forked child
+// counts what its parent holds until it runs its program, and the benchmark itself grows.
+class Spawner {
+public:
+    Spawner() {
+        int requests[2], answers[2];
+        if (::pipe(requests) != 0 || ::pipe(answers) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(requests[1]);
+            ::close(answers[0]);
+            serve(requests[0], answers[1]);
+            ::_exit(0);
         }
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        ::close(requests[0]);
+        ::close(answers[1]);
+        m_requests = requests[1];
+        m_answers = answers[0];
     }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    Run run;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        run.ms = msSince(timer);
-        run.peakKiB = usage.ru_maxrss;
+    ~Spawner() {
+        ::close(m_requests);
+        ::close(m_answers);
+        ::waitpid(m_pid, nullptr, 0);
     }
-    return run;
+
+    // Runs `argv` (standard output to `output` when given) and waits for it.
+    Run run(const QList<QByteArray>& argv, const QByteArray& output) {
+        QByteArray request = output + '\0';
+        for (const QByteArray& a : argv)
+            request += a + '\0';
+        const quint32 size = quint32(request.size());
+        Run run;
+        if (::write(m_requests, &size, sizeof size) != sizeof size ||
+            ::write(m_requests, request.constData(), size) != qint64(size) ||
+            ::read(m_answers, &run, sizeof run) != sizeof run)
+            return {};
+        return run;
+    }
+
+private:
+    static void serve(int requests, int answers) {
+        quint32 size = 0;
+        while (::read(requests, &size, sizeof size) == sizeof size) {
+            std::vector<char> request(size);
+            if (::read(requests, request.data(), size) != qint64(size))
+                return;
+            std::vector<char*> argv;
+            const char* output = request.data();
+            for (std::size_t i = std::strlen(output) + 1; i < size;
+                 i += std::strlen(&request[i]) + 1)
+                argv.push_back(&request[i]);
+            argv.push_back(nullptr);
+            timespec from{}, to{};
+            ::clock_gettime(CLOCK_MONOTONIC, &from);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (*output) {
+                    const int fd = ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                    ::dup2(fd, STDOUT_FILENO);
+                }
+                ::execvp(argv[0], argv.data());
+                ::_exit(127);
+            }
+            int status = 0;
+            rusage usage{};
+            ::wait4(pid, &status, 0, &usage);
+            ::clock_gettime(CLOCK_MONOTONIC, &to);
+            Run run;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                run.ms =
+                    double(to.tv_sec - from.tv_sec) * 1e3 + double(to.tv_nsec - from.tv_nsec) / 1e6;
+                run.peakKiB = usage.ru_maxrss;
+            }
+            if (::write(answers, &run, sizeof run) != sizeof run)
+                return;
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_requests = -1;
+    int m_answers = -1;
+};
+
+Run runChild(Spawner& spawner, const QString& program, const QStringList& arguments,
+             const QString& output) {
+    QList<QByteArray> argv{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        argv.append(a.toUtf8());
+    return spawner.run(argv, QFile::encodeName(output));
 }
 
 // The meter's exit (its window closed and everything torn down), with or without a session
@@ -200,13 +263,13 @@ struct Figures {
     double firstStart = 0;
     double totalsFirst = 0, sessionsFirst = 0, totalsLater = 0, sessionsLater = 0;
     int monthRows = 0;
-    double switchMonth = 0, worstSort = 0;
+    double switchMonth = 0, worstSort = 0, allMonths = 0;
     Run exported, sqlite;
     double exitRunning = 0, exitStopped = 0;
     double append = 0, appendWorst = 0, rewrite = 0;
 };
 
-bool measure(int count, const QString& taksivo, Figures& fig) {
+bool measure(int count, const QString& taksivo, Spawner& spawner, Figures& fig) {
     fig.count = count;
     QTemporaryDir disk(QDir::currentPath() + QStringLiteral("/bench-sessionlog-XXXXXX"));
     const QString dir = disk.path() + QLatin1Char('/');
@@ -245,6 +308,12 @@ bool measure(int count, const QString& taksivo, Figures& fig) {
                 switches.push_back(msSince(timer));
             }
             w.Button2Click();
+            QElapsedTimer all;
+            all.start();
+            w.CheckBox1->click();
+            w.repaint();
+            fig.allMonths = msSince(all);
+            w.CheckBox1->click();
             // Each column both ways, twice: the first sort by a column makes its keys.
             for (int round = 0; round < 2; ++round)
                 for (int column = 0; column < w.Sessions->columnCount(); ++column)
@@ -270,9 +339,9 @@ bool measure(int count, const QString& taksivo, Figures& fig) {
     }
     std::vector<double> ours, theirs;
     for (int i = 0; i < 3; ++i) {
-        fig.exported = runChild(program, {"--export-sessions", dir + "export.csv"}, {});
+        fig.exported = runChild(spawner, program, {"--export-sessions", dir + "export.csv"}, {});
         fig.sqlite =
-            runChild(QStringLiteral("sqlite3"),
+            runChild(spawner, QStringLiteral("sqlite3"),
                      {"-csv", "-header", path,
                       "SELECT provider, start_time, end_time, seconds, start_price, minute_price, "
                       "amount, currency, started_by, ended_by FROM sessions ORDER BY start_time, "
@@ -329,6 +398,7 @@ bool measure(int count, const QString& taksivo, Figures& fig) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    Spawner spawner;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     std::vector<int> counts;
@@ -343,7 +413,7 @@ int main(int argc, char* argv[]) {
     std::vector<Figures> all;
     for (int count : counts) {
         Figures fig;
-        if (!measure(count, taksivo, fig))
+        if (!measure(count, taksivo, spawner, fig))
             return 1;
         all.push_back(fig);
     }
@@ -361,6 +431,7 @@ int main(int argc, char* argv[]) {
                     f.sessionsFirst / f.totalsFirst, f.sessionsLater / f.totalsLater);
         std::printf("  switch month, painted : median %7.2f ms\n", f.switchMonth);
         std::printf("  sort by any column    : worst %7.2f ms (target 10)\n", f.worstSort);
+        std::printf("  show all months       : %7.2f ms, painted\n", f.allMonths);
         std::printf("  export all sessions   : %7.1f ms, %ld KiB peak (target 32768 KiB); "
                     "sqlite3 -csv %7.1f ms, %ld KiB; time ratio %.2f (target 2)\n",
                     f.exported.ms, f.exported.peakKiB, f.sqlite.ms, f.sqlite.peakKiB,
