@@ -244,6 +244,7 @@ private:
     void logSessionStart(const QString& startedBy);
     void logSessionResume();
     void logSecond();
+    void logIdleSecond();
     void logSessionStop(const QString& endedBy);
     void logFold();
     void applySessionLanguage();

@@ -58,6 +58,7 @@ void TForm1::Timer1Timer() {
 
     if (!meter.Running) {
         UpdateClock();
+        logIdleSecond();
         return;
     }
 

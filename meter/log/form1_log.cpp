@@ -69,6 +69,14 @@ void TForm1::logSecond() {
     showLogFailure();
 }
 
+void TForm1::logIdleSecond() {
+    // Only a failing log has anything to do between sessions: try it again each minute.
+    if (!logFailing())
+        return;
+    sessionRecorder().idled();
+    showLogFailure();
+}
+
 void TForm1::logSessionStop(const QString& endedBy) {
     sessionRecorder().stopped(m_services.clock.now(), meter.SessionAmount, endedBy);
     showLogFailure();

@@ -61,6 +61,12 @@ void SessionRecorder::write() {
     m_failure = ok ? QString() : l->error();
 }
 
+void SessionRecorder::idled() {
+    if (m_failure.isEmpty() || ++m_idleSeconds % SecondsBetweenWrites != 0)
+        return;
+    write();
+}
+
 void SessionRecorder::opened() {
     write();
 }

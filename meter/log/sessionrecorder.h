@@ -38,6 +38,8 @@ public:
     void panicStop() { m_panic = true; }
     // The session's amount has gone into the provider's total: the record is final.
     void folded(float amount);
+    // A second without a running session: a failing log is tried again each minute.
+    void idled();
 
     // Why the log does not work at the moment: it could not be opened, or records wait to be
     // written; empty while it works.
@@ -63,6 +65,7 @@ private:
     bool m_dirty = false;  // m_record holds more than the log
     bool m_marked = false; // the sessions of an earlier meter are marked
     bool m_panic = false;
+    int m_idleSeconds = 0;
     std::vector<SessionRecord> m_waiting; // final records of earlier sessions, not written yet
     QString m_error;
     QString m_failure;

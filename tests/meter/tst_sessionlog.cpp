@@ -874,9 +874,14 @@ void TestSessionLog::lockedLogDoesNotFreezeTheWindow() {
 
     shell.write("COMMIT;\n.quit\n");
     QVERIFY(shell.waitForFinished(10000));
-    // The next start writes what waited.
-    f.Button2Click();
+    // Between sessions the log is tried again each minute: the stopped session is written.
+    run(app, 59);
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Sessionslog fejlede"));
+    run(app, 1);
     QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+    QCOMPARE(readLog(logPath).back().endedBy, EndedBy::Manual);
+    QCOMPARE(readLog(logPath).back().seconds, std::int64_t(130));
+    f.Button2Click();
     const std::vector<SessionRecord> records = readLog(logPath);
     QCOMPARE(records.size(), earlier.size() + 1);
     const SessionRecord& kept = records.back();
