@@ -367,20 +367,20 @@ void TSessionerForm::showSessions(std::optional<Month> month) {
                           : t.allMonths);
     Button1->setEnabled(bool(month));
     Button2->setEnabled(bool(month));
-    m_records.clear();
+    // The table holds the records; the month before goes first.
+    Sessions->setRecords({});
     SessionRecorder& recorder = m_forms.Form1->sessionRecorder();
     SessionLog* log = recorder.log();
     std::optional<std::vector<SessionRecord>> read;
     if (log)
         read = log->records(month);
     if (read) {
-        m_records = std::move(*read);
+        Sessions->setRecords(std::move(*read));
         Label2->hide();
     } else {
         Label2->setText(t.noLog.arg(log ? log->error() : recorder.error()));
         Label2->show();
     }
-    Sessions->setRecords(m_records);
     const QHeaderView& header = *TableView1->horizontalHeader();
     Sessions->sort(header.sortIndicatorSection(), header.sortIndicatorOrder());
     TableView1->resizeColumnsToContents();
@@ -395,7 +395,7 @@ void TSessionerForm::showSessions(std::optional<Month> month) {
 void TSessionerForm::fillTotals() {
     const Qt::Alignment right = Qt::AlignRight;
     Totals->removeRows(0, Totals->rowCount());
-    for (const ProviderTotal& p : providerTotals(m_records)) {
+    for (const ProviderTotal& p : providerTotals(records())) {
         const float amount = toSingle(p.amount);
         Totals->appendRow({
             cell(p.provider, p.provider.toLower()),
@@ -409,7 +409,7 @@ void TSessionerForm::fillTotals() {
 }
 
 void TSessionerForm::fillChart() {
-    m_chart = dayAmounts(m_records, m_month);
+    m_chart = dayAmounts(records(), m_month);
     if (Chart1)
         Chart1->setAmounts(m_chart);
 }

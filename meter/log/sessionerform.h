@@ -31,6 +31,8 @@ public:
     const SessionRecord& record(int row) const {
         return m_records[std::size_t(m_order[std::size_t(row)])];
     }
+    // In the order of the log.
+    const std::vector<SessionRecord>& records() const { return m_records; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -76,7 +78,7 @@ public:
     void CheckBox1Click();
     Month month() const { return m_month; }
     bool allMonths() const;
-    const std::vector<SessionRecord>& records() const { return m_records; }
+    const std::vector<SessionRecord>& records() const { return Sessions->records(); }
     // The table's text at `row` and `column`, as shown.
     QString sessionText(int row, int column) const;
     // The values behind the bars of the chart.
@@ -107,7 +109,6 @@ private:
     Forms& m_forms;
     const Services& m_services;
     Month m_month;
-    std::vector<SessionRecord> m_records;
     DayAmounts m_chart;
     QString m_chartMissing; // why the chart's module cannot be loaded
 };
