@@ -142,7 +142,10 @@ void TForm1::showEvent(QShowEvent* event) {
     // the loop, after the window has first come up.
     if (!m_started) {
         QTimer::singleShot(0, this, guarded(m_services.messages, [this] { FormActivate(); }));
-        QTimer::singleShot(0, this, guarded(m_services.messages, [this] { openSessionLog(); }));
+        // Nobody waits for the log: it is opened once the start-up is over (a Start before then
+        // opens it itself).
+        QTimer::singleShot(SessionLogOpenDelayMs, this,
+                           guarded(m_services.messages, [this] { openSessionLog(); }));
     }
 }
 

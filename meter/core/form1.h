@@ -239,6 +239,7 @@ private:
     void showLogFailure();
     // The log opened once the window is up; an earlier meter's running sessions are marked.
     void openSessionLog();
+    static constexpr int SessionLogOpenDelayMs = 1000;
     bool logFailing() const;
     QString logFailureText() const;
     void logSessionStart(const QString& startedBy);
