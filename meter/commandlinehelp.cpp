@@ -34,7 +34,7 @@ const MeterHelpTexts& meterHelpTexts() {
             "Exit status: 0 when closed, 1 when another meter holds the settings file or the\n"
             "export failed, 2 for a wrong command line."),
         QStringLiteral("Write the session log to FILE as CSV (UTF-8, a header row, CR LF line "
-                       "ends) and exit, without a window."),
+                       "ends) and exit, without a window; - is standard output."),
         QStringLiteral("With --export-sessions: only the sessions of that month.")};
     return texts;
 }

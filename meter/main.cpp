@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
         // The export of the session log runs without a window, also where there is no display.
         QCoreApplication command(argc, argv);
         return taksivo::runSessionExport(
-            *options.exportSessions, options.month,
+            taksivo::ExportTarget{*options.exportSessions}, options.month,
             taksivo::fileLocations(QCoreApplication::applicationFilePath()).settingsFile);
     }
 

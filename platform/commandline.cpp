@@ -15,6 +15,14 @@ void print(std::FILE* stream, const QString& text) {
 }
 } // namespace
 
+int commandLineError(const char* program, const QString& problem) {
+    const QString name =
+        program ? QFileInfo(QString::fromLocal8Bit(program)).fileName() : QStringLiteral("taksivo");
+    print(stderr,
+          QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(name, problem));
+    return CommandLineError;
+}
+
 std::optional<int> readCommandLine(QCommandLineParser& parser, int argc, char* argv[],
                                    const QString& versionText) {
     QStringList arguments;
@@ -37,12 +45,8 @@ std::optional<int> readCommandLine(QCommandLineParser& parser, int argc, char* a
     else if (!parser.positionalArguments().isEmpty())
         error =
             QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-    if (!error.isEmpty()) {
-        print(
-            stderr,
-            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error));
-        return CommandLineError;
-    }
+    if (!error.isEmpty())
+        return commandLineError(argc > 0 ? argv[0] : nullptr, error);
     if (parser.isSet(help)) {
         QString text = parser.helpText();
         // Without an application object the parser cannot name the program.

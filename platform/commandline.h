@@ -20,4 +20,8 @@ constexpr int CommandLineError = 2;
 std::optional<int> readCommandLine(QCommandLineParser& parser, int argc, char* argv[],
                                    const QString& versionText);
 
+// Says on standard error what is wrong with the command line of `program` (argv[0]), as
+// readCommandLine() does, and gives CommandLineError.
+int commandLineError(const char* program, const QString& problem);
+
 } // namespace taksivo

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace taksivo::posix {
@@ -32,6 +33,24 @@ inline void syncFolder(const QByteArray& folder) {
         return;
     noEintr([fd] { return ::fsync(fd); });
     ::close(fd);
+}
+
+// The file that a chain of symbolic links ends at (the path itself when it is no link), also
+// when that file is not there yet.
+inline QByteArray linkTarget(QByteArray path) {
+    for (int depth = 0; depth < 128; ++depth) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return path;
+        target.truncate(n);
+        const qsizetype slash = path.lastIndexOf('/');
+        path = target.startsWith('/') || slash < 0 ? target : path.left(slash + 1) + target;
+    }
+    return path;
 }
 
 } // namespace taksivo::posix

@@ -3,11 +3,11 @@
 #include "platform/posixcalls.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,25 +21,23 @@ QString SaveFile::pendingName(const QString& path) {
     return path + QStringLiteral(".saving");
 }
 
+std::unique_ptr<SaveFile> SaveFile::atNativePath(const QByteArray& path) {
+    auto file = std::make_unique<SaveFile>(QFile::decodeName(path));
+    file->m_nativePath = path;
+    return file;
+}
+
 qint64 SaveFile::readData(char*, qint64) {
     return -1;
 }
 
 #if defined(Q_OS_UNIX)
 
+using posix::linkTarget;
 using posix::noEintr;
 using posix::syncFolder;
 
 namespace {
-
-// The file a link points to, as QSaveFile finds it, so that the link itself stays.
-QString linkTarget(const QString& path) {
-    QFileInfo info(path);
-    int depth = 128;
-    while (--depth > 0 && info.isSymLink())
-        info.setFile(info.symLinkTarget());
-    return depth > 0 ? info.filePath() : path;
-}
 
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
@@ -76,8 +74,8 @@ bool SaveFile::open(OpenMode mode) {
     m_failed = false;
     m_written = 0;
     m_named = false;
-    m_target = QFile::encodeName(linkTarget(m_path));
-    m_pending = QFile::encodeName(pendingName(QFile::decodeName(m_target)));
+    m_target = linkTarget(m_nativePath.isEmpty() ? QFile::encodeName(m_path) : m_nativePath);
+    m_pending = m_target + QFile::encodeName(pendingName({}));
 
     struct stat old {};
     m_hadOld = ::stat(m_target.constData(), &old) == 0;
@@ -139,6 +137,7 @@ qint64 SaveFile::writeData(const char* data, qint64 size) {
             noEintr([&] { return ::write(m_fd, data + done, static_cast<size_t>(size - done)); });
         if (n <= 0) {
             // A full disk, a file-size limit, an I/O error: this save cannot be committed.
+            setErrorString(QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC)));
             m_failed = true;
             m_written += done;
             return done > 0 ? done : -1;
@@ -180,6 +179,8 @@ bool SaveFile::commit() {
     ok = ok &&
          (noEintr([this] { return ::fsync(m_fd); }) == 0 || errno == EINVAL || errno == ENOTSUP);
     ok = ok && ::rename(m_pending.constData(), m_target.constData()) == 0;
+    if (!ok && !m_failed)
+        setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
     if (ok) {
         m_named = false;
         syncFolder(folderOf(m_target));

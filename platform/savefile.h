@@ -29,6 +29,8 @@ namespace taksivo {
 class SaveFile : public QIODevice {
 public:
     explicit SaveFile(const QString& path);
+    // The file named by the system's own bytes, which need not be text in any encoding.
+    static std::unique_ptr<SaveFile> atNativePath(const QByteArray& path);
     ~SaveFile() override; // without commit(), the new file is removed and the old one stays
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -54,6 +56,7 @@ private:
     void discard();
 
     QString m_path;
+    QByteArray m_nativePath; // when given as bytes
     bool m_failed = false;
 #if defined(Q_OS_UNIX)
     QByteArray m_target;  // the file that is replaced (a link resolved)

@@ -142,8 +142,13 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // The start-up sequence needs every window and a running message loop: it runs once, from
     // the loop, after the window has first come up.
-    if (!m_started)
+    if (!m_started) {
         QTimer::singleShot(0, this, guarded(m_services.messages, [this] { FormActivate(); }));
+        // Nobody waits for the log: it is opened once the start-up is over (a Start before then
+        // opens it itself).
+        QTimer::singleShot(SessionLogOpenDelayMs, this,
+                           guarded(m_services.messages, [this] { openSessionLog(); }));
+    }
 }
 
 void TForm1::FormActivate() {

@@ -247,9 +247,15 @@ private:
 
     // What the session log records.
     void showLogFailure();
+    // The log opened once the window is up; an earlier meter's running sessions are marked.
+    void openSessionLog();
+    static constexpr int SessionLogOpenDelayMs = 1000;
+    bool logFailing() const;
+    QString logFailureText() const;
     void logSessionStart(const QString& startedBy);
     void logSessionResume();
     void logSecond();
+    void logIdleSecond();
     void logSessionStop(const QString& endedBy);
     void logFold();
     void applySessionLanguage();

@@ -74,6 +74,7 @@ void TForm1::Timer1Timer() {
     const std::uint32_t due = meter.Running ? ledger.secondsDue(clock.monotonicMs()) : 0;
     if (due == 0) {
         UpdateClock();
+        logIdleSecond();
         return;
     }
 
@@ -119,6 +120,8 @@ void TForm1::Timer1Timer() {
 }
 
 QString TForm1::statusText() const {
+    if (logFailing())
+        return logFailureText();
     const bool danish = Language == 0;
     if (!m_forms.BeregningForm->CheckBox7->isChecked())
         return danish ? QStringLiteral("Tryk på Start/Stop") : QStringLiteral("Press Start/Stop");

@@ -26,11 +26,24 @@ SessionRecorder& TForm1::sessionRecorder() {
 }
 
 void TForm1::showLogFailure() {
-    const QString failure = sessionRecorder().takeFailure();
-    if (failure.isEmpty())
+    // Stays in the status line (statusText) until the log works again.
+    StatusBar2->setPanelText(0, statusText());
+    StatusBar2->setToolTip(sessionRecorder().failure());
+}
+
+bool TForm1::logFailing() const {
+    return m_recorder && !m_recorder->failure().isEmpty();
+}
+
+QString TForm1::logFailureText() const {
+    return sessionTexts(Language).logFailed;
+}
+
+void TForm1::openSessionLog() {
+    if (m_closed)
         return;
-    StatusBar2->setPanelText(0, sessionTexts(Language).logFailed);
-    StatusBar2->setToolTip(failure);
+    sessionRecorder().opened();
+    showLogFailure();
 }
 
 void TForm1::logSessionStart(const QString& startedBy) {
@@ -54,6 +67,14 @@ void TForm1::logSessionResume() {
 
 void TForm1::logSecond() {
     sessionRecorder().ticked(meter.SessionAmount);
+    showLogFailure();
+}
+
+void TForm1::logIdleSecond() {
+    // Only a failing log has anything to do between sessions: try it again each minute.
+    if (!logFailing())
+        return;
+    sessionRecorder().idled();
     showLogFailure();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -119,6 +120,8 @@ void fitColumns(QTableView& view) {
 void SessionTable::setRecords(std::vector<SessionRecord> records) {
     beginResetModel();
     m_records = std::move(records);
+    m_textKeys.assign(ColumnCount, {});
+    m_figureKeys.assign(ColumnCount, {});
     m_order.resize(m_records.size());
     for (std::size_t i = 0; i < m_order.size(); ++i)
         m_order[i] = int(i);
@@ -127,6 +130,11 @@ void SessionTable::setRecords(std::vector<SessionRecord> records) {
 
 void SessionTable::setLanguage(int language) {
     m_language = language;
+    // How a session started and ended is sorted by its text in the language.
+    if (!m_textKeys.empty()) {
+        m_textKeys[8].clear();
+        m_textKeys[9].clear();
+    }
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     if (!m_records.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
@@ -228,18 +236,64 @@ QVariant SessionTable::sortKey(const SessionRecord& r, int column) const {
     }
 }
 
+void SessionTable::makeKeys(int column) {
+    if (m_textKeys.size() != std::size_t(ColumnCount)) {
+        m_textKeys.assign(ColumnCount, {});
+        m_figureKeys.assign(ColumnCount, {});
+    }
+    std::vector<QString>& texts = m_textKeys[std::size_t(column)];
+    std::vector<double>& figures = m_figureKeys[std::size_t(column)];
+    if (!texts.empty() || !figures.empty() || m_records.empty())
+        return;
+    // The wall-clock time as shown, in seconds: no time zone is asked in every comparison.
+    const auto seconds = [](const QDateTime& t) {
+        return double(t.date().toJulianDay()) * 86400.0 +
+               double(t.time().msecsSinceStartOfDay()) / 1000.0;
+    };
+    for (const SessionRecord& r : m_records) {
+        switch (column) {
+        case 1:
+            figures.push_back(seconds(r.start));
+            break;
+        case 2:
+            figures.push_back(seconds(r.end));
+            break;
+        case 3:
+            figures.push_back(double(r.seconds));
+            break;
+        case 4:
+            figures.push_back(double(r.startPrice));
+            break;
+        case 5:
+            figures.push_back(double(r.minutePrice));
+            break;
+        case 6:
+            figures.push_back(double(r.amount));
+            break;
+        default:
+            texts.push_back(sortKey(r, column).toString());
+        }
+    }
+}
+
 void SessionTable::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount)
         return;
     emit layoutAboutToBeChanged();
-    const auto less = [&](int a, int b) {
-        const QVariant ka = sortKey(m_records[std::size_t(a)], column);
-        const QVariant kb = sortKey(m_records[std::size_t(b)], column);
-        const auto c = QVariant::compare(ka, kb);
-        return order == Qt::AscendingOrder ? c == QPartialOrdering::Less
-                                           : c == QPartialOrdering::Greater;
-    };
-    std::stable_sort(m_order.begin(), m_order.end(), less);
+    makeKeys(column);
+    const std::vector<QString>& texts = m_textKeys[std::size_t(column)];
+    const std::vector<double>& figures = m_figureKeys[std::size_t(column)];
+    const bool ascending = order == Qt::AscendingOrder;
+    if (!texts.empty())
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            const int c = texts[std::size_t(a)].compare(texts[std::size_t(b)]);
+            return ascending ? c < 0 : c > 0;
+        });
+    else if (!figures.empty())
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            const double ka = figures[std::size_t(a)], kb = figures[std::size_t(b)];
+            return ascending ? ka < kb : ka > kb;
+        });
     emit layoutChanged();
 }
 
@@ -286,6 +340,8 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     Label2 = new QLabel(this);
     Label2->setWordWrap(true);
     Label2->hide();
+    Label4 = new QLabel(this);
+    Label4->setTextFormat(Qt::PlainText);
 
     auto* top = new QHBoxLayout;
     top->addWidget(Button1);
@@ -304,10 +360,12 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
         layout->addWidget(Chart1, 2);
     else
         layout->addWidget(Label3);
+    layout->addWidget(Label4);
 
     on(Button1, &QPushButton::clicked, [this] { Button1Click(); });
     on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
     on(Button3, &QPushButton::clicked, [this] { Button3Click(); });
+    on(CheckBox1, &QCheckBox::clicked, [this] { CheckBox1Click(); });
     on(Button4, &QPushButton::clicked, [this] { Button4Click(); });
     ApplyLanguage();
 }
@@ -320,7 +378,20 @@ int TSessionerForm::language() const {
 
 void TSessionerForm::FormActivate() {
     ApplyLanguage();
+    Label4->clear();
+    CheckBox1->setChecked(false);
     showMonth(Month::of(m_services.clock.now().date()));
+}
+
+bool TSessionerForm::allMonths() const {
+    return CheckBox1->isChecked();
+}
+
+void TSessionerForm::CheckBox1Click() {
+    if (allMonths())
+        showAllMonths();
+    else
+        showMonth(m_month);
 }
 
 void TSessionerForm::ApplyLanguage() {
@@ -337,40 +408,60 @@ void TSessionerForm::ApplyLanguage() {
         Chart1->setTitle(t.chartTitle);
     else
         Label3->setText(t.chartMissing.arg(m_chartMissing));
-    if (m_month.month >= 1)
+    if (allMonths())
+        Label1->setText(t.allMonths);
+    else if (m_month.month >= 1)
         Label1->setText(t.months[m_month.month - 1] + QLatin1Char(' ') +
                         QString::number(m_month.year));
 }
 
 void TSessionerForm::showMonth(Month month) {
     m_month = month;
+    CheckBox1->setChecked(false);
+    showSessions(month);
+}
+
+void TSessionerForm::showAllMonths() {
+    CheckBox1->setChecked(true);
+    showSessions(std::nullopt);
+}
+
+void TSessionerForm::showSessions(std::optional<Month> month) {
     const SessionTexts& t = sessionTexts(language());
-    Label1->setText(t.months[month.month - 1] + QLatin1Char(' ') + QString::number(month.year));
-    m_records.clear();
+    Label1->setText(month ? t.months[month->month - 1] + QLatin1Char(' ') +
+                                QString::number(month->year)
+                          : t.allMonths);
+    Button1->setEnabled(bool(month));
+    Button2->setEnabled(bool(month));
+    // The table holds the records; the month before goes first.
+    Sessions->setRecords({});
     SessionRecorder& recorder = m_forms.Form1->sessionRecorder();
     SessionLog* log = recorder.log();
     std::optional<std::vector<SessionRecord>> read;
     if (log)
         read = log->records(month);
     if (read) {
-        m_records = std::move(*read);
+        Sessions->setRecords(std::move(*read));
         Label2->hide();
     } else {
         Label2->setText(t.noLog.arg(log ? log->error() : recorder.error()));
         Label2->show();
     }
-    Sessions->setRecords(m_records);
     const QHeaderView& header = *TableView1->horizontalHeader();
     Sessions->sort(header.sortIndicatorSection(), header.sortIndicatorOrder());
     fitColumns(*TableView1);
     fillTotals();
-    fillChart();
+    // The chart is of one month's days.
+    QWidget* chart = Chart1 ? static_cast<QWidget*>(Chart1) : Label3;
+    chart->setVisible(bool(month));
+    if (month)
+        fillChart();
 }
 
 void TSessionerForm::fillTotals() {
     const Qt::Alignment right = Qt::AlignRight;
     Totals->removeRows(0, Totals->rowCount());
-    for (const ProviderTotal& p : providerTotals(m_records)) {
+    for (const ProviderTotal& p : providerTotals(records())) {
         const float amount = toSingle(p.amount);
         Totals->appendRow({
             cell(p.provider, p.provider.toLower()),
@@ -384,7 +475,7 @@ void TSessionerForm::fillTotals() {
 }
 
 void TSessionerForm::fillChart() {
-    m_chart = dayAmounts(m_records, m_month);
+    m_chart = dayAmounts(records(), m_month);
     if (Chart1)
         Chart1->setAmounts(m_chart);
 }
@@ -399,7 +490,7 @@ void TSessionerForm::Button2Click() {
 
 void TSessionerForm::Button3Click() {
     const SessionTexts& t = sessionTexts(language());
-    const bool all = CheckBox1->isChecked();
+    const bool all = allMonths();
     const QString suggested = all ? QStringLiteral("taksivo-sessions.csv")
                                   : QStringLiteral("taksivo-sessions-%1-%2.csv")
                                         .arg(m_month.year, 4, 10, QLatin1Char('0'))
@@ -408,13 +499,25 @@ void TSessionerForm::Button3Click() {
                                                              QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    SessionRecorder& recorder = m_forms.Form1->sessionRecorder();
+    TForm1& form1 = *m_forms.Form1;
+    SessionRecorder& recorder = form1.sessionRecorder();
     SessionLog* log = recorder.log();
-    const QString error =
-        log ? exportSessions(*log, path, all ? std::nullopt : std::optional<Month>(m_month))
-            : recorder.error();
-    if (!error.isEmpty())
-        m_services.messages.error(this, QStringLiteral("Error"), t.exportFailed.arg(error));
+    Exported exported;
+    if (log)
+        exported = exportSessions(*log, ExportTarget::file(path),
+                                  all ? std::nullopt : std::optional<Month>(m_month),
+                                  ownFiles(form1.Locations.settingsFile));
+    else
+        exported.error = recorder.error();
+    if (!exported.error.isEmpty()) {
+        Label4->clear();
+        m_services.messages.error(this, QStringLiteral("Error"),
+                                  t.exportFailed.arg(exported.error));
+        return;
+    }
+    Label4->setText((exported.sessions == 1 ? t.exportedOne : t.exportedMany)
+                        .arg(exported.sessions)
+                        .arg(QDir::toNativeSeparators(path)));
 }
 
 void TSessionerForm::Button4Click() {

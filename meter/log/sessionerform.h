@@ -31,6 +31,8 @@ public:
     const SessionRecord& record(int row) const {
         return m_records[std::size_t(m_order[std::size_t(row)])];
     }
+    // In the order of the log.
+    const std::vector<SessionRecord>& records() const { return m_records; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,10 +44,15 @@ public:
 private:
     QString text(const SessionRecord& record, int column) const;
     QVariant sortKey(const SessionRecord& record, int column) const;
+    // The column's keys of every record, made at the first sort by it.
+    void makeKeys(int column);
 
     std::vector<SessionRecord> m_records;
     std::vector<int> m_order; // row -> record
     int m_language = 0;
+    // Per column, one key per record: a text in lower case, or a figure.
+    std::vector<std::vector<QString>> m_textKeys;
+    std::vector<std::vector<double>> m_figureKeys;
 };
 
 // The session log, a month at a time: its sessions, the totals per provider and a bar chart
@@ -66,8 +73,12 @@ public:
 
     // Reads and shows `month` from the log.
     void showMonth(Month month);
+    // What "all months" shows: every session, as the export writes them.
+    void showAllMonths();
+    void CheckBox1Click();
     Month month() const { return m_month; }
-    const std::vector<SessionRecord>& records() const { return m_records; }
+    bool allMonths() const;
+    const std::vector<SessionRecord>& records() const { return Sessions->records(); }
     // The table's text at `row` and `column`, as shown.
     QString sessionText(int row, int column) const;
     // The values behind the bars of the chart.
@@ -84,18 +95,20 @@ public:
     DayChart* Chart1 = nullptr;       // nullptr when its module cannot be loaded
     QLabel* Label3 = nullptr;         // why the chart is missing, in its place
     QLabel* Label2 = nullptr;         // a problem with the log
+    QLabel* Label4 = nullptr;         // the status line: what an export wrote
     SessionTable* Sessions = nullptr;
     QStandardItemModel* Totals = nullptr;
 
 private:
     int language() const;
+    // Reads `month` (all when none) and shows it.
+    void showSessions(std::optional<Month> month);
     void fillTotals();
     void fillChart();
 
     Forms& m_forms;
     const Services& m_services;
     Month m_month;
-    std::vector<SessionRecord> m_records;
     DayAmounts m_chart;
     QString m_chartMissing; // why the chart's module cannot be loaded
 };

@@ -4,11 +4,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <cstring>
+#include <deque>
 
 namespace taksivo {
 
@@ -22,25 +27,67 @@ QString timeText(const QDateTime& time) {
     return time.toString(TimeFormat);
 }
 
+// Local times read by the thousand. Every conversion of a local time asks the system for its
+// time zone (a look at its file each time), so the offset from UTC is found once per day, and
+// only a day on which it changes is read the general way.
+class LocalTimes {
+public:
+    // `steady` tells whether the day has one offset all through.
+    QDateTime at(const QDate& date, const QTime& time, bool& steady) {
+        steady = false;
+        if (!date.isValid() || !time.isValid())
+            return QDateTime(date, time);
+        if (date != m_day) {
+            m_day = date;
+            m_offset = steadyOffset(date);
+        }
+        steady = m_offset.has_value();
+        return m_offset ? QDateTime(date, time, Qt::OffsetFromUTC, *m_offset)
+                        : QDateTime(date, time);
+    }
+
+private:
+    static std::optional<int> steadyOffset(const QDate& day) {
+        const int before = QDateTime(day.addDays(-1), QTime(23, 59, 59)).offsetFromUtc();
+        const int first = QDateTime(day, QTime(0, 0)).offsetFromUtc();
+        const int last = QDateTime(day, QTime(23, 59, 59)).offsetFromUtc();
+        if (before != first || first != last)
+            return std::nullopt;
+        return first;
+    }
+
+    QDate m_day;
+    std::optional<int> m_offset;
+};
+
 // Reads what timeText wrote, by position: a month holds a thousand sessions, and the general
-// parser of formats would take most of the time of showing it.
-QDateTime timeOf(const QVariant& value) {
-    const QString text = value.toString();
+// parser of formats would take most of the time of showing it. `plain` tells whether timeText()
+// gives `text` back for the time read.
+QDateTime timeOf(const QByteArray& text, LocalTimes& local, bool& plain) {
+    plain = false;
     if (text.size() != 19)
-        return QDateTime::fromString(text, TimeFormat);
+        return QDateTime::fromString(QString::fromUtf8(text), TimeFormat);
     const auto number = [&](int from, int length) {
         int n = 0;
         for (int i = from; i < from + length; ++i) {
-            const int digit = text[i].digitValue();
-            if (digit < 0)
+            if (text[i] < '0' || text[i] > '9')
                 return -1;
-            n = n * 10 + digit;
+            n = n * 10 + (text[i] - '0');
         }
         return n;
     };
-    return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)),
-                     QTime(number(11, 2), number(14, 2), number(17, 2)));
+    const int year = number(0, 4);
+    bool steady = false;
+    const QDateTime time = local.at(QDate(year, number(5, 2), number(8, 2)),
+                                    QTime(number(11, 2), number(14, 2), number(17, 2)), steady);
+    plain = steady && year >= 1000 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') &&
+            text[10] == QLatin1Char('T') && text[13] == QLatin1Char(':') &&
+            text[16] == QLatin1Char(':');
+    return time;
 }
+
+// The rows of running sessions, as the partial index over them is defined.
+const QString RunningRows = QStringLiteral("ended_by = 'running'");
 
 QString nextConnectionName() {
     static std::atomic<int> counter{0};
@@ -50,6 +97,52 @@ QString nextConnectionName() {
 // A text for a column that holds no NULL.
 QString text(const QString& value) {
     return value.isNull() ? QStringLiteral("") : value;
+}
+
+// Texts read again and again (provider and currency names, how sessions started and ended),
+// each kept once so that a million records share a few strings.
+class SharedTexts {
+public:
+    // The text of UTF-8 `bytes` (null for a NULL column).
+    const QString& of(const char* bytes, int size) {
+        const QByteArrayView view(bytes, size);
+        for (const auto& known : m_known)
+            if (known.first == view && known.first.isNull() == (bytes == nullptr))
+                return known.second;
+        if (m_known.size() >= Limit)
+            m_known.pop_front();
+        m_known.emplace_back(bytes ? QByteArray(bytes, size) : QByteArray(),
+                             bytes ? QString::fromUtf8(bytes, size) : QString());
+        return m_known.back().second;
+    }
+
+private:
+    static constexpr std::size_t Limit = 64;
+    std::deque<std::pair<QByteArray, QString>> m_known;
+};
+
+// The SQLite connection under Qt's: the rows of a month or of the export are read straight
+// from it, a million of them without a value object for each field.
+sqlite3* handleOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A prepared statement, finished when it goes.
+struct Statement {
+    sqlite3_stmt* statement = nullptr;
+    ~Statement() { sqlite3_finalize(statement); }
+};
+
+// Copies a column's bytes into `to`, keeping its storage from row to row.
+void copyColumn(sqlite3_stmt* statement, int column, QByteArray& to) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    to.resize(size);
+    if (size > 0)
+        std::memcpy(to.data(), bytes, std::size_t(size));
 }
 
 // Binds the record's values, in the order of the columns after the id.
@@ -118,51 +211,85 @@ bool SessionLog::open(const QString& path) {
         return fail(path, db.lastError().text());
     db.close();
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock));
     if (!db.open())
         return fail(path, db.lastError().text());
 
-    QSqlQuery q(db);
-    // A file that is not a database fails here, before anything is written to it.
-    const QStringList setup = {
-        QStringLiteral("PRAGMA journal_mode=WAL"),
-        // Each commit is on disk before it returns, so a power cut keeps it too.
-        QStringLiteral("PRAGMA synchronous=FULL"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS sessions ("
-                       "id INTEGER PRIMARY KEY, provider TEXT NOT NULL, "
-                       "start_time TEXT NOT NULL, end_time TEXT NOT NULL, "
-                       "seconds INTEGER NOT NULL, start_price REAL NOT NULL, "
-                       "minute_price REAL NOT NULL, amount REAL NOT NULL, "
-                       "currency TEXT NOT NULL, started_by TEXT NOT NULL, "
-                       "ended_by TEXT NOT NULL)"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_by_start ON sessions(start_time)"),
-    };
-    for (const QString& statement : setup) {
-        if (!q.exec(statement)) {
-            const QString reason = q.lastError().text();
-            q.finish();
-            db.close();
-            return fail(path, reason);
-        }
-    }
-    if (!addPausedColumn(q)) {
-        const QString reason = q.lastError().text();
+    const auto closeWith = [&](QSqlQuery& q, const QString& reason) {
         q.finish();
         db.close();
         return fail(path, reason);
+    };
+    // Only read until the file is known to be a log: a file that is not a database fails
+    // here, and another program's database is not switched to our journal.
+    QSqlQuery q(db);
+    QStringList names;
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master")))
+        return closeWith(q, q.lastError().text());
+    while (q.next())
+        names.append(q.value(0).toString());
+    const bool fresh = names.isEmpty();
+    if (!fresh) {
+        if (!names.contains(QStringLiteral("sessions")))
+            return closeWith(q, QStringLiteral("is not a session log"));
+        if (!q.exec(QStringLiteral("PRAGMA table_info(sessions)")))
+            return closeWith(q, q.lastError().text());
+        QStringList columns;
+        while (q.next())
+            columns.append(q.value(1).toString());
+        // A log of an earlier version lacks the paused time; it gains it below.
+        for (const QString& column : Columns.split(QStringLiteral(", ")))
+            if (!columns.contains(column) && column != QLatin1String("paused_seconds"))
+                return closeWith(q, QStringLiteral("is not a session log"));
     }
+    q.finish();
+
+    QStringList setup = {
+        QStringLiteral("PRAGMA journal_mode=WAL"),
+        // Each commit is on disk before it returns, so a power cut keeps it too.
+        QStringLiteral("PRAGMA synchronous=FULL"),
+    };
+    if (fresh)
+        setup.append(QStringLiteral("CREATE TABLE IF NOT EXISTS sessions ("
+                                    "id INTEGER PRIMARY KEY, provider TEXT NOT NULL, "
+                                    "start_time TEXT NOT NULL, end_time TEXT NOT NULL, "
+                                    "seconds INTEGER NOT NULL, start_price REAL NOT NULL, "
+                                    "minute_price REAL NOT NULL, amount REAL NOT NULL, "
+                                    "currency TEXT NOT NULL, started_by TEXT NOT NULL, "
+                                    "ended_by TEXT NOT NULL)"));
+    if (!names.contains(QStringLiteral("sessions_by_start")))
+        setup.append(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_by_start ON sessions(start_time)"));
+    // The few running rows, so that marking them does not read the whole log.
+    if (!names.contains(QStringLiteral("sessions_running")))
+        setup.append(QStringLiteral("CREATE INDEX IF NOT EXISTS sessions_running ON "
+                                    "sessions(ended_by) WHERE ") +
+                     RunningRows);
+    for (const QString& statement : setup)
+        if (!q.exec(statement))
+            return closeWith(q, q.lastError().text());
+    if (!addPausedColumn(q))
+        return closeWith(q, q.lastError().text());
     m_open = true;
     m_error.clear();
     return true;
+}
+
+void SessionLog::setWaitForLock(int milliseconds) {
+    m_waitForLock = milliseconds;
+    if (!m_open)
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(milliseconds));
 }
 
 bool SessionLog::markInterrupted() {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("UPDATE sessions SET ended_by = ? WHERE ended_by = ?"));
+    // The condition as written in the index, so that the index serves.
+    q.prepare(QStringLiteral("UPDATE sessions SET ended_by = ? WHERE ") + RunningRows);
     q.addBindValue(EndedBy::Interrupted);
-    q.addBindValue(EndedBy::Running);
     if (!q.exec())
         return fail(QStringLiteral("cannot write a session"), q.lastError().text());
     return true;
@@ -201,48 +328,82 @@ bool SessionLog::update(const SessionRecord& record) {
 }
 
 std::optional<std::vector<SessionRecord>> SessionLog::records(std::optional<Month> month) {
-    if (!m_open) {
-        fail(QStringLiteral("the session log is not open"), {});
-        return std::nullopt;
-    }
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    if (month) {
-        q.prepare(QStringLiteral("SELECT ") + Columns +
-                  QStringLiteral(" FROM sessions WHERE start_time >= ? AND start_time < ? "
-                                 "ORDER BY start_time, id"));
-        q.addBindValue(timeText(QDateTime(month->first(), QTime(0, 0))));
-        q.addBindValue(timeText(QDateTime(month->next().first(), QTime(0, 0))));
-    } else {
-        q.prepare(QStringLiteral("SELECT ") + Columns +
-                  QStringLiteral(" FROM sessions ORDER BY start_time, id"));
-    }
-    if (!q.exec()) {
-        fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
-        return std::nullopt;
-    }
     std::vector<SessionRecord> list;
-    while (q.next()) {
-        SessionRecord r;
-        r.id = q.value(0).toLongLong();
-        r.provider = q.value(1).toString();
-        r.start = timeOf(q.value(2));
-        r.end = timeOf(q.value(3));
-        r.seconds = q.value(4).toLongLong();
-        r.startPrice = float(q.value(5).toDouble());
-        r.minutePrice = float(q.value(6).toDouble());
-        r.amount = float(q.value(7).toDouble());
-        r.currency = q.value(8).toString();
-        r.startedBy = q.value(9).toString();
-        r.endedBy = q.value(10).toString();
-        r.pausedSeconds = q.value(11).toLongLong();
-        list.push_back(std::move(r));
-    }
-    if (q.lastError().isValid()) {
-        fail(QStringLiteral("cannot read the sessions"), q.lastError().text());
+    if (!forEachRecord(month, [&](const SessionRecord& r) {
+            list.push_back(r);
+            return true;
+        }))
         return std::nullopt;
-    }
     return list;
+}
+
+bool SessionLog::forEachRecord(std::optional<Month> month,
+                               const std::function<bool(const SessionRecord&)>& each) {
+    return forEachRecord(month,
+                         [&](const SessionRecord& r, const StoredTimes&) { return each(r); });
+}
+
+bool SessionLog::forEachRecord(
+    std::optional<Month> month,
+    const std::function<bool(const SessionRecord&, const StoredTimes&)>& each) {
+    if (!m_open)
+        return fail(QStringLiteral("the session log is not open"), {});
+    sqlite3* db = handleOf(QSqlDatabase::database(m_connection, false));
+    if (!db)
+        return fail(QStringLiteral("cannot read the sessions"),
+                    QStringLiteral("the database is not SQLite"));
+    // Row by row from the file: the log may hold more sessions than fit in memory.
+    const QByteArray query =
+        (QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM sessions ") +
+         (month ? QStringLiteral("WHERE start_time >= ?1 AND start_time < ?2 ") : QString()) +
+         QStringLiteral("ORDER BY start_time, id"))
+            .toUtf8();
+    Statement q;
+    if (sqlite3_prepare_v2(db, query.constData(), int(query.size()), &q.statement, nullptr) !=
+        SQLITE_OK)
+        return fail(QStringLiteral("cannot read the sessions"),
+                    QString::fromUtf8(sqlite3_errmsg(db)));
+    QByteArray from, to;
+    if (month) {
+        from = timeText(QDateTime(month->first(), QTime(0, 0))).toUtf8();
+        to = timeText(QDateTime(month->next().first(), QTime(0, 0))).toUtf8();
+        sqlite3_bind_text(q.statement, 1, from.constData(), int(from.size()), SQLITE_STATIC);
+        sqlite3_bind_text(q.statement, 2, to.constData(), int(to.size()), SQLITE_STATIC);
+    }
+    const auto name = [&](SharedTexts& texts, int column) -> const QString& {
+        return texts.of(reinterpret_cast<const char*>(sqlite3_column_text(q.statement, column)),
+                        sqlite3_column_bytes(q.statement, column));
+    };
+    // The few names repeat in every row: they are kept once and shared.
+    SharedTexts names;
+    LocalTimes starts, ends;
+    SessionRecord r;
+    StoredTimes times;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(q.statement)) == SQLITE_ROW) {
+        r.id = sqlite3_column_int64(q.statement, 0);
+        r.provider = name(names, 1);
+        copyColumn(q.statement, 2, times.start);
+        copyColumn(q.statement, 3, times.end);
+        bool plainStart = false, plainEnd = false;
+        r.start = timeOf(times.start, starts, plainStart);
+        r.end = timeOf(times.end, ends, plainEnd);
+        times.plain = plainStart && plainEnd;
+        r.seconds = sqlite3_column_int64(q.statement, 4);
+        r.startPrice = float(sqlite3_column_double(q.statement, 5));
+        r.minutePrice = float(sqlite3_column_double(q.statement, 6));
+        r.amount = float(sqlite3_column_double(q.statement, 7));
+        r.currency = name(names, 8);
+        r.startedBy = name(names, 9);
+        r.endedBy = name(names, 10);
+        r.pausedSeconds = sqlite3_column_int64(q.statement, 11);
+        if (!each(r, times))
+            return true;
+    }
+    if (step != SQLITE_DONE)
+        return fail(QStringLiteral("cannot read the sessions"),
+                    QString::fromUtf8(sqlite3_errmsg(db)));
+    return true;
 }
 
 } // namespace taksivo

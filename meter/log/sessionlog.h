@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,15 +24,20 @@ public:
     static QString pathBeside(const QString& settingsPath);
 
     // Opens or creates the log. False, with error(), when the file cannot be opened or read
-    // as a log; a file that is not a log is left as it is.
+    // as a log; a file that is not a log (another database too) is left as it is, byte for
+    // byte. A log written before the index of running sessions gains it here.
     bool open(const QString& path);
     bool isOpen() const { return m_open; }
     // The last failure, for the user.
     QString error() const { return m_error; }
 
     // Marks the sessions still running as interrupted: the meter that wrote them ended
-    // without closing them. Only the meter does this, when it starts writing.
+    // without closing them. Their end stays that of their last write. Only the meter does
+    // this, when it starts; it reads the running rows only, not the whole log.
     bool markInterrupted();
+    // How long a write waits for another process that holds the log, in milliseconds; given
+    // before open(), also how long opening waits.
+    void setWaitForLock(int milliseconds);
     // Adds a record and sets its id; false on failure.
     bool append(SessionRecord& record);
     // Rewrites the record with its id; false on failure.
@@ -39,12 +45,20 @@ public:
 
     // Sessions that started in `month`, or all when none is given; oldest first.
     std::optional<std::vector<SessionRecord>> records(std::optional<Month> month = {});
+    // The same records one at a time, as they are read, until `each` returns false; false on
+    // a failure to read (error()), true otherwise.
+    bool forEachRecord(std::optional<Month> month,
+                       const std::function<bool(const SessionRecord&)>& each);
+    // The same with each record's times as stored.
+    bool forEachRecord(std::optional<Month> month,
+                       const std::function<bool(const SessionRecord&, const StoredTimes&)>& each);
 
 private:
     bool fail(const QString& what, const QString& detail);
 
     QString m_connection;
     bool m_open = false;
+    int m_waitForLock = 2000;
     QString m_error;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -33,6 +34,13 @@ inline QDateTime spanEnd(const QDateTime& start, std::int64_t seconds, std::int6
     const std::int64_t span = seconds + paused;
     return span > 0 ? start.addSecs(span) : start;
 }
+// A record's start and end as the log holds them.
+struct StoredTimes {
+    QByteArray start, end; // UTF-8
+    // Both are exactly what the record's start and end give in ISO 8601 ("T" between date and
+    // time), so they can be written as they are.
+    bool plain = false;
+};
 
 // How a session started and ended, as stored.
 namespace StartedBy {

@@ -8,46 +8,72 @@ namespace taksivo {
 
 namespace {
 constexpr int SecondsBetweenWrites = 60;
-}
+// A write waits this long for a log that another process holds: the window must not freeze.
+constexpr int WaitForLockMs = 25;
+// At exit nothing else is waiting; a log held a little longer still gets the last record.
+constexpr int LastWaitForLockMs = 2000;
+} // namespace
 
 SessionRecorder::SessionRecorder(QString logPath) : m_path(std::move(logPath)) {}
 
-SessionRecorder::~SessionRecorder() = default;
+SessionRecorder::~SessionRecorder() {
+    if (m_waiting.empty() && !m_dirty)
+        return;
+    if (m_log)
+        m_log->setWaitForLock(LastWaitForLockMs);
+    write();
+}
 
 SessionLog* SessionRecorder::log() {
-    if (!m_tried) {
-        m_tried = true;
+    if (!m_log) {
         auto log = std::make_unique<SessionLog>();
-        if (log->open(m_path) && log->markInterrupted()) {
+        log->setWaitForLock(WaitForLockMs);
+        if (log->open(m_path)) {
             m_log = std::move(log);
+            m_error.clear();
         } else {
             m_error = log->error();
-            if (!m_reported)
-                m_failure = m_error;
+            m_failure = m_error;
         }
     }
     return m_log.get();
+}
+
+bool SessionRecorder::writeRecord(SessionLog& log, SessionRecord& record) {
+    return record.id == 0 ? log.append(record) : log.update(record);
 }
 
 void SessionRecorder::write() {
     SessionLog* l = log();
     if (!l)
         return;
-    const bool ok = m_record.id == 0 ? l->append(m_record) : l->update(m_record);
-    if (!ok && !m_reported)
-        m_failure = l->error();
+    bool ok = m_marked || l->markInterrupted();
+    m_marked = ok;
+    while (ok && !m_waiting.empty()) {
+        ok = writeRecord(*l, m_waiting.front());
+        if (ok)
+            m_waiting.erase(m_waiting.begin());
+    }
+    if (ok && m_dirty) {
+        ok = writeRecord(*l, m_record);
+        m_dirty = !ok;
+    }
+    m_failure = ok ? QString() : l->error();
 }
 
-QString SessionRecorder::takeFailure() {
-    if (m_failure.isEmpty())
-        return {};
-    m_reported = true;
-    return std::exchange(m_failure, QString());
+void SessionRecorder::idled() {
+    if (m_failure.isEmpty() || ++m_idleSeconds % SecondsBetweenWrites != 0)
+        return;
+    write();
+}
+
+void SessionRecorder::opened() {
+    write();
 }
 
 void SessionRecorder::started(SessionRecord record) {
-    if (m_active)
-        write();
+    if (m_active && m_dirty)
+        m_waiting.push_back(m_record);
     m_record = std::move(record);
     m_record.id = 0;
     m_record.end = m_record.start;
@@ -55,6 +81,7 @@ void SessionRecorder::started(SessionRecord record) {
     m_record.pausedSeconds = 0;
     m_record.endedBy = EndedBy::Running;
     m_active = true;
+    m_dirty = true;
     m_panic = false;
     write();
 }
@@ -67,6 +94,7 @@ void SessionRecorder::resumed(std::int64_t pausedSeconds, float minutePrice, flo
     m_record.minutePrice = minutePrice;
     m_record.amount = amount;
     m_record.endedBy = EndedBy::Running;
+    m_dirty = true;
     write();
 }
 
@@ -76,6 +104,7 @@ void SessionRecorder::ticked(float amount) {
     ++m_record.seconds;
     m_record.end = spanEnd(m_record.start, m_record.seconds, m_record.pausedSeconds);
     m_record.amount = amount;
+    m_dirty = true;
     if (m_record.seconds % SecondsBetweenWrites == 0)
         write();
 }
@@ -87,7 +116,10 @@ void SessionRecorder::stopped(float amount, const QString& endedBy) {
     m_record.end = spanEnd(m_record.start, m_record.seconds, m_record.pausedSeconds);
     m_record.amount = amount;
     m_record.endedBy = panic ? EndedBy::Panic : endedBy;
-    write();
+    m_dirty = true;
+    // At exit the folding follows at once and writes the final record.
+    if (m_record.endedBy != EndedBy::Exit)
+        write();
 }
 
 void SessionRecorder::folded(float amount) {
@@ -97,6 +129,7 @@ void SessionRecorder::folded(float amount) {
     if (m_record.endedBy == EndedBy::Running)
         m_record.endedBy = EndedBy::Exit;
     m_record.amount = amount;
+    m_dirty = true;
     write();
 }
 

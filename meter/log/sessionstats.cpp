@@ -61,38 +61,94 @@ QString priceText(float price) {
 }
 
 namespace {
-QByteArray csvField(const QString& text) {
-    QByteArray bytes = text.toUtf8();
-    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') || bytes.contains('\r'))
-        bytes = '"' + bytes.replace('"', "\"\"") + '"';
-    return bytes;
+void appendField(QByteArray& csv, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') ||
+        bytes.contains('\r')) {
+        csv += '"';
+        csv += QByteArray(bytes).replace('"', "\"\"");
+        csv += '"';
+    } else {
+        csv += bytes;
+    }
 }
 
 const QString IsoTime = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+
+void appendDigits(QByteArray& csv, int value, int digits) {
+    char text[4];
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+        text[i] = char('0' + value % 10);
+    csv.append(text, digits);
+}
+
+// As QDateTime::toString(IsoTime) writes it, by position where that is plain: the export
+// writes two times in each of a million rows.
+void appendTime(QByteArray& csv, const QDateTime& time) {
+    const QDate d = time.date();
+    const QTime t = time.time();
+    if (!time.isValid() || d.year() < 1000 || d.year() > 9999) {
+        csv += time.toString(IsoTime).toUtf8();
+        return;
+    }
+    appendDigits(csv, d.year(), 4);
+    csv += '-';
+    appendDigits(csv, d.month(), 2);
+    csv += '-';
+    appendDigits(csv, d.day(), 2);
+    csv += 'T';
+    appendDigits(csv, t.hour(), 2);
+    csv += ':';
+    appendDigits(csv, t.minute(), 2);
+    csv += ':';
+    appendDigits(csv, t.second(), 2);
+}
 } // namespace
 
-QByteArray sessionsCsv(const std::vector<SessionRecord>& records) {
-    QByteArray csv = "provider,start,end,seconds,start_price,minute_price,amount,currency,"
-                     "started_by,ended_by,paused_seconds\r\n";
-    for (const SessionRecord& r : records) {
-        const QStringList fields = {r.provider,
-                                    r.start.toString(IsoTime),
-                                    r.end.toString(IsoTime),
-                                    QString::number(r.seconds),
-                                    priceText(r.startPrice),
-                                    priceText(r.minutePrice),
-                                    moneyText(r.amount),
-                                    r.currency,
-                                    r.startedBy,
-                                    r.endedBy,
-                                    QString::number(r.pausedSeconds)};
-        for (int i = 0; i < fields.size(); ++i) {
-            if (i > 0)
-                csv += ',';
-            csv += csvField(fields[i]);
-        }
-        csv += "\r\n";
+QByteArray sessionsCsvHeader() {
+    return "provider,start,end,seconds,start_price,minute_price,amount,currency,"
+           "started_by,ended_by,paused_seconds\r\n";
+}
+
+void appendCsvRow(QByteArray& csv, const SessionRecord& record) {
+    appendCsvRow(csv, record, StoredTimes());
+}
+
+void appendCsvRow(QByteArray& csv, const SessionRecord& r, const StoredTimes& times) {
+    appendField(csv, r.provider);
+    csv += ',';
+    if (times.plain) {
+        csv += times.start;
+        csv += ',';
+        csv += times.end;
+    } else {
+        appendTime(csv, r.start);
+        csv += ',';
+        appendTime(csv, r.end);
     }
+    csv += ',';
+    csv += QByteArray::number(qlonglong(r.seconds));
+    csv += ',';
+    csv += priceText(r.startPrice).toLatin1();
+    csv += ',';
+    csv += priceText(r.minutePrice).toLatin1();
+    csv += ',';
+    appendField(csv, moneyText(r.amount));
+    csv += ',';
+    appendField(csv, r.currency);
+    csv += ',';
+    appendField(csv, r.startedBy);
+    csv += ',';
+    appendField(csv, r.endedBy);
+    csv += ',';
+    csv += QByteArray::number(qlonglong(r.pausedSeconds));
+    csv += "\r\n";
+}
+
+QByteArray sessionsCsv(const std::vector<SessionRecord>& records) {
+    QByteArray csv = sessionsCsvHeader();
+    for (const SessionRecord& r : records)
+        appendCsvRow(csv, r);
     return csv;
 }
 

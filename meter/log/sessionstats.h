@@ -45,5 +45,10 @@ QString priceText(float price);
 // two decimals and prices in full, all with "." as the decimal point, and last the seconds a
 // manual session stood stopped by hand. Fields with a comma, a quote or a line break are quoted.
 QByteArray sessionsCsv(const std::vector<SessionRecord>& records);
+// Its header row, and one record's row appended to `csv`: the same bytes, a row at a time.
+QByteArray sessionsCsvHeader();
+void appendCsvRow(QByteArray& csv, const SessionRecord& record);
+// The same row, with the times as stored where they are plain: the export's way.
+void appendCsvRow(QByteArray& csv, const SessionRecord& record, const StoredTimes& times);
 
 } // namespace taksivo

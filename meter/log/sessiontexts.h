@@ -15,6 +15,7 @@ struct SessionTexts {
     QString startedManual, startedCarrier, endedManual, endedCarrier, endedPanic, endedExit,
         endedRunning, endedInterrupted;
     QString paused; // how long a session stood stopped by hand
+    QString exportedOne, exportedMany; // the status line after an export: how many, where
 };
 
 inline const SessionTexts& danishSessionTexts() {
@@ -51,7 +52,9 @@ inline const SessionTexts& danishSessionTexts() {
         QStringLiteral("Afslut"),
         QStringLiteral("Kører"),
         QStringLiteral("Afbrudt"),
-        QStringLiteral("Stoppet i %1")};
+        QStringLiteral("Stoppet i %1"),
+        QStringLiteral("%1 session eksporteret til %2"),
+        QStringLiteral("%1 sessioner eksporteret til %2")};
     return texts;
 }
 
@@ -89,7 +92,9 @@ inline const SessionTexts& englishSessionTexts() {
         QStringLiteral("Exit"),
         QStringLiteral("Running"),
         QStringLiteral("Interrupted"),
-        QStringLiteral("Stopped for %1")};
+        QStringLiteral("Stopped for %1"),
+        QStringLiteral("%1 session exported to %2"),
+        QStringLiteral("%1 sessions exported to %2")};
     return texts;
 }
 

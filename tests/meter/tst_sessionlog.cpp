@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QStringListModel>
@@ -35,6 +36,8 @@
 #include <QtCharts/QStackedBarSeries>
 
 #include <algorithm>
+#include <QElapsedTimer>
+
 #include <map>
 
 using namespace taksivo;
@@ -131,8 +134,13 @@ private slots:
     void monthChooserAndEmptyMonth();
     void brokenLogLeavesTheMeterAsItWas_data();
     void brokenLogLeavesTheMeterAsItWas();
-    void logFillingUpMidSessionSaysSoOnce();
+    void logFillingUpMidSessionShowsItUntilItWorks();
     void failedExportSaysSo();
+    void allMonthsShowsWhatIsExported();
+    void windowExportRefusesOwnFiles_data();
+    void windowExportRefusesOwnFiles();
+    void lockedLogDoesNotFreezeTheWindow();
+    void fullFileSystemRecovers();
 };
 
 void TestSessionLog::dayOfSessions() {
@@ -292,9 +300,11 @@ void TestSessionLog::dayOfSessions() {
         const Expected& e = expected[i];
         const QByteArray where = "session " + QByteArray::number(int(i));
         QVERIFY2(r.provider == e.provider, where);
-        QVERIFY2(r.start.toString(Qt::ISODate) == e.start,
+        // The same moment of the meter's local clock.
+        QVERIFY2(r.start == QDateTime::fromString(e.start, Qt::ISODate),
                  where + " " + r.start.toString().toUtf8());
-        QVERIFY2(r.end.toString(Qt::ISODate) == e.end, where + " " + r.end.toString().toUtf8());
+        QVERIFY2(r.end == QDateTime::fromString(e.end, Qt::ISODate),
+                 where + " " + r.end.toString().toUtf8());
         QVERIFY2(r.seconds == e.seconds, where + " " + QByteArray::number(qlonglong(r.seconds)));
         QVERIFY2(r.startedBy == e.startedBy, where);
         QVERIFY2(r.endedBy == e.endedBy, where + " " + r.endedBy.toUtf8());
@@ -626,23 +636,24 @@ void TestSessionLog::brokenLogLeavesTheMeterAsItWas() {
     broken.start();
     TForm1& f = broken.form1();
     f.Button2Click(); // the log is opened at the first session
-    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Sessionslog fejlede"));
+    // The failure is shown until the log works again, through every tick.
+    const QString failed = QStringLiteral("Sessionslog fejlede");
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
     QVERIFY(f.StatusBar2->toolTip().contains(logPath));
-    run(broken, 1);
-    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Tryk på Start/Stop"));
-    for (int i = 0; i < 129; ++i) {
+    for (int i = 0; i < 130; ++i) {
         run(broken, 1);
-        QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+        QCOMPARE(f.StatusBar2->panelText(0), failed);
     }
     f.Button2Click();
-    QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
     broken.t.carrier.set(1, true);
     broken.t.modals.expect<TInfoForm>([](TInfoForm& w) { w.Button1Click(); });
     f.Auto1Click();
     run(broken, 70);
     broken.t.carrier.set(1, false);
     run(broken, 2);
-    QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
+    QVERIFY(f.StatusBar2->toolTip().contains(logPath));
 
     // The window says why it shows nothing.
     broken.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
@@ -662,9 +673,9 @@ void TestSessionLog::brokenLogLeavesTheMeterAsItWas() {
     }
 }
 
-// The log's file may not grow (as on a full disk) while a session runs: the meter says so once
-// and goes on metering and saving.
-void TestSessionLog::logFillingUpMidSessionSaysSoOnce() {
+// The log's file may not grow (as on a full disk) while a session runs: the meter goes on
+// metering and saving, says so until the log works again, and then writes what it kept.
+void TestSessionLog::logFillingUpMidSessionShowsItUntilItWorks() {
 #ifndef Q_OS_UNIX
     QSKIP("the file-size limit is a Unix one");
 #else
@@ -678,6 +689,7 @@ void TestSessionLog::logFillingUpMidSessionSaysSoOnce() {
     const QString wal = app.dir() + "taksivo.sessions.sqlite-wal";
     QVERIFY(QFileInfo::exists(wal));
     int shown = 0;
+    int hiddenAfterShown = 0;
     {
         // Room for a few more minutes' writes, then none.
         FileSizeLimit limit(rlim_t(QFileInfo(wal).size() + 3 * 4096));
@@ -686,18 +698,35 @@ void TestSessionLog::logFillingUpMidSessionSaysSoOnce() {
             run(app, 1);
             if (f.StatusBar2->panelText(0) == failed)
                 ++shown;
+            else if (shown > 0)
+                ++hiddenAfterShown;
         }
         f.Button2Click();
-        if (f.StatusBar2->panelText(0) == failed)
-            ++shown;
+        QCOMPARE(f.StatusBar2->panelText(0), failed);
     }
-    QCOMPARE(shown, 1);
+    QVERIFY(shown > 60);
+    QCOMPARE(hiddenAfterShown, 0);
     QVERIFY(f.StatusBar2->toolTip().contains(QStringLiteral("cannot write a session")));
     // Metered and saved as ever: 0.12, the start's second and 1200 at 0.50.
     QCOMPARE(moneyText(f.meter.SessionAmount), QStringLiteral("10.13"));
     QCOMPARE(stored(app.iniPath(), "Tele", "totalminute"), QStringLiteral("19"));
     QCOMPARE(stored(app.iniPath(), "Tele", "totalsecund"), QStringLiteral("60")); // carried later
     QVERIFY(app.t.messages.boxes.empty());
+
+    // Started again, with room again: the kept record is written, the failure goes.
+    f.Button2Click();
+    QVERIFY(f.StatusBar2->panelText(0) != failed);
+    QCOMPARE(f.StatusBar2->toolTip(), QString());
+    std::vector<SessionRecord> records = readLog(app.dir() + "taksivo.sessions.sqlite");
+    QCOMPARE(records.size(), std::size_t(1));
+    QCOMPARE(records[0].seconds, std::int64_t(1200));
+    QCOMPARE(moneyText(records[0].amount), moneyText(f.meter.SessionAmount));
+    QCOMPARE(records[0].endedBy, EndedBy::Running);
+    run(app, 5);
+    f.Button2Click();
+    records = readLog(app.dir() + "taksivo.sessions.sqlite");
+    QCOMPARE(records[0].seconds, std::int64_t(1205));
+    QCOMPARE(records[0].endedBy, EndedBy::Manual);
 #endif
 }
 
@@ -726,6 +755,185 @@ void TestSessionLog::failedExportSaysSo() {
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) { w.Button3Click(); });
     app.form1().Sessioner->trigger();
     QCOMPARE(app.t.messages.boxes.size(), std::size_t(1));
+}
+
+// A log of three sessions over two months, written by the test.
+void writeTwoMonths(const QString& path, std::vector<SessionRecord>& all) {
+    SessionLog log;
+    if (!log.open(path))
+        qFatal("cannot open %s", qPrintable(path));
+    all = {logged("Tele", QDateTime(QDate(1996, 12, 30), QTime(20, 0)), 600, 5.12f),
+           logged("Net", QDateTime(QDate(1997, 1, 2), QTime(9, 0)), 120, 1.05f),
+           logged("Tele", QDateTime(QDate(1997, 1, 13), QTime(7, 0)), 60, 0.62f)};
+    for (SessionRecord& r : all)
+        log.append(r);
+}
+
+// "Alle måneder" shows every session, as the export writes them, and the status line says
+// what the export wrote and where.
+void TestSessionLog::allMonthsShowsWhatIsExported() {
+    TestApp app(TwoProviders);
+    std::vector<SessionRecord> all;
+    writeTwoMonths(app.dir() + "taksivo.sessions.sqlite", all);
+    app.t.clock.set(1997, 1, 13, 8, 0);
+    app.start();
+    const QString out = app.dir() + "alle.csv";
+    app.t.saveFiles.path = out;
+    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
+        QCOMPARE(w.Sessions->rowCount(), 2);
+        QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
+        QVERIFY(w.allMonths());
+        QCOMPARE(w.Label1->text(), QStringLiteral("Alle måneder"));
+        QCOMPARE(w.Sessions->rowCount(), 3);
+        QCOMPARE(w.sessionText(0, 1), QStringLiteral("30-12-1996 20:00:00"));
+        QCOMPARE(w.Totals->rowCount(), 2);
+        QCOMPARE(cellText(*w.Totals, 1, 1), QStringLiteral("2")); // Tele's two sessions
+        QVERIFY(!w.Button1->isEnabled());
+        QVERIFY(!w.Button2->isEnabled());
+        QVERIFY(w.Chart1->isHidden()); // a chart of one month's days
+        w.Button3Click();
+        QCOMPARE(
+            w.Label4->text(),
+            QStringLiteral("3 sessioner eksporteret til %1").arg(QDir::toNativeSeparators(out)));
+
+        QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
+        QCOMPARE(w.Label1->text(), QStringLiteral("Januar 1997"));
+        QCOMPARE(w.Sessions->rowCount(), 2);
+        QVERIFY(w.Button1->isEnabled());
+        QVERIFY(!w.Chart1->isHidden());
+        w.Button1Click();
+        app.t.saveFiles.path = app.dir() + "december.csv";
+        w.Button3Click();
+        QCOMPARE(w.Label4->text(), QStringLiteral("1 session eksporteret til %1")
+                                       .arg(QDir::toNativeSeparators(app.t.saveFiles.path)));
+    });
+    app.form1().Sessioner->trigger();
+    QCOMPARE(app.t.modals.pending(), 0);
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), sessionsCsv(all));
+    QVERIFY(app.t.messages.boxes.empty());
+}
+
+void TestSessionLog::windowExportRefusesOwnFiles_data() {
+    QTest::addColumn<QString>("name"); // in the program's folder; "link" is a link to the log
+    QTest::newRow("the session log") << "taksivo.sessions.sqlite";
+    QTest::newRow("the settings") << "taksivo.Ini";
+    QTest::newRow("the log's journal") << "taksivo.sessions.sqlite-wal";
+    QTest::newRow("the lock") << "taksivo.Ini.lock";
+    QTest::newRow("a link to the log") << "link";
+    QTest::newRow("the settings by a detour") << "sub/../taksivo.Ini";
+}
+
+void TestSessionLog::windowExportRefusesOwnFiles() {
+    QFETCH(QString, name);
+    TestApp app(TwoProviders);
+    std::vector<SessionRecord> all;
+    const QString logPath = app.dir() + "taksivo.sessions.sqlite";
+    writeTwoMonths(logPath, all);
+    QVERIFY(QDir(app.dir()).mkdir("sub"));
+    QVERIFY(QFile::link(logPath, app.dir() + "sub/link"));
+    app.t.clock.set(1997, 1, 13, 8, 0);
+    app.start();
+    const QByteArray ini = app.iniBytes();
+    const std::vector<SessionRecord> before = readLog(logPath);
+    app.t.saveFiles.path = app.dir() + (name == QLatin1String("link") ? "sub/link" : name);
+    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
+        w.CheckBox1->setChecked(true);
+        w.Button3Click();
+        QCOMPARE(w.Label4->text(), QString());
+    });
+    app.form1().Sessioner->trigger();
+    QCOMPARE(app.t.messages.boxes.size(), std::size_t(1));
+    QVERIFY2(app.t.messages.boxes[0].text.endsWith(
+                 QStringLiteral(": it is one of the program's own files")),
+             qPrintable(app.t.messages.boxes[0].text));
+    QCOMPARE(app.iniBytes(), ini);
+    QCOMPARE(readLog(logPath).size(), before.size());
+    QFile target(app.t.saveFiles.path);
+    if (target.open(QIODevice::ReadOnly))
+        QVERIFY(!target.readAll().startsWith("provider,"));
+}
+
+// Another process holds the log in a transaction (the sqlite3 shell): the start of a session
+// does not wait for it, and nothing is lost once it lets go.
+void TestSessionLog::lockedLogDoesNotFreezeTheWindow() {
+    TestApp app(TwoProviders);
+    const QString logPath = app.dir() + "taksivo.sessions.sqlite";
+    std::vector<SessionRecord> earlier;
+    writeTwoMonths(logPath, earlier);
+    app.t.clock.set(1997, 1, 13, 8, 0);
+    app.start();
+    TForm1& f = app.form1();
+
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {logPath});
+    if (!shell.waitForStarted())
+        QSKIP("the sqlite3 shell is not installed (scripts/install-deps)");
+    shell.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
+    QVERIFY(shell.waitForReadyRead(10000));
+    QCOMPARE(shell.readLine().trimmed(), QByteArray("held"));
+
+    QElapsedTimer timer;
+    timer.start();
+    f.Button2Click();
+    run(app, 130);
+    f.Button2Click();
+    const qint64 waited = timer.elapsed();
+    // A start, two minutes' writes and a stop: each may wait a moment, never the old 2 s.
+    QVERIFY2(waited < 1000, qPrintable(QString::number(waited)));
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Sessionslog fejlede"));
+    QVERIFY(f.StatusBar2->toolTip().contains(QStringLiteral("locked")));
+
+    shell.write("COMMIT;\n.quit\n");
+    QVERIFY(shell.waitForFinished(10000));
+    // Between sessions the log is tried again each minute: the stopped session is written.
+    run(app, 59);
+    QCOMPARE(f.StatusBar2->panelText(0), QStringLiteral("Sessionslog fejlede"));
+    run(app, 1);
+    QVERIFY(f.StatusBar2->panelText(0) != QLatin1String("Sessionslog fejlede"));
+    QCOMPARE(readLog(logPath).back().endedBy, EndedBy::Manual);
+    QCOMPARE(readLog(logPath).back().seconds, std::int64_t(130));
+    f.Button2Click();
+    const std::vector<SessionRecord> records = readLog(logPath);
+    QCOMPARE(records.size(), earlier.size() + 1);
+    const SessionRecord& kept = records.back();
+    QCOMPARE(kept.provider, QStringLiteral("Tele"));
+    QCOMPARE(kept.start, QDateTime(QDate(1997, 1, 13), QTime(8, 0)));
+    QCOMPARE(kept.seconds, std::int64_t(130));
+    QCOMPARE(kept.endedBy, EndedBy::Running); // started again
+    f.close();
+    QCOMPARE(readLog(logPath).back().endedBy, EndedBy::Exit);
+}
+
+// A log on a file system that is full: the failure shows until space returns, the session is
+// kept meanwhile, and the log is tried again each minute and at each start.
+void TestSessionLog::fullFileSystemRecovers() {
+    SmallTmpfs fs(1024);
+    if (!fs.mounted())
+        QSKIP(qPrintable(fs.reason()));
+    TestApp app(TwoProviders, nullptr, fs.path());
+    app.t.clock.set(1997, 1, 13, 8, 0);
+    app.start();
+    TForm1& f = app.form1();
+    QVERIFY(fs.fill());
+    const QString failed = QStringLiteral("Sessionslog fejlede");
+    f.Button2Click();
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
+    run(app, 90);
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
+    QVERIFY(QFile::remove(fs.path() + ".filler"));
+    run(app, 29); // the second minute's write
+    QCOMPARE(f.StatusBar2->panelText(0), failed);
+    run(app, 1);
+    QVERIFY(f.StatusBar2->panelText(0) != failed);
+    std::vector<SessionRecord> records = readLog(fs.path() + "taksivo.sessions.sqlite");
+    QCOMPARE(records.size(), std::size_t(1));
+    QCOMPARE(records[0].seconds, std::int64_t(120));
+    QCOMPARE(records[0].start, QDateTime(QDate(1997, 1, 13), QTime(8, 0)));
+    f.Button2Click();
+    QCOMPARE(readLog(fs.path() + "taksivo.sessions.sqlite")[0].endedBy, EndedBy::Manual);
+    f.close();
 }
 
 QTEST_MAIN(TestSessionLog)
