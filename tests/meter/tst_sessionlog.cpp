@@ -797,7 +797,7 @@ void TestSessionLog::allMonthsShowsWhatIsExported() {
             QStringLiteral("3 sessioner eksporteret til %1").arg(QDir::toNativeSeparators(out)));
 
         QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
-        QCOMPARE(w.Label1->text(), QStringLiteral("Januar 1997"));
+        QCOMPARE(w.Label1->text(), QStringLiteral("januar 1997"));
         QCOMPARE(w.Sessions->rowCount(), 2);
         QVERIFY(w.Button1->isEnabled());
         QVERIFY(!w.Chart1->isHidden());

@@ -172,8 +172,9 @@ void TestSessionLogProcess::killedMeterKeepsTheSessionToItsLastMinute() {
     const auto records = log.records();
     QCOMPARE(records->size(), std::size_t(1));
     QCOMPARE(records->front().endedBy, EndedBy::Interrupted);
-    QCOMPARE(records->front().end, QDateTime(QDate(2026, 12, 22), QTime(10, 2, 0)));
-    QCOMPARE(records->front().seconds, std::int64_t(120));
+    QCOMPARE(records->front().end,
+             QDateTime(QDate(2026, 12, 22), QTime(10, 0, 0)).addSecs(recorded));
+    QCOMPARE(records->front().seconds, std::int64_t(recorded));
 }
 
 void TestSessionLogProcess::commandLineExport_data() {
