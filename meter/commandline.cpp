@@ -34,8 +34,8 @@ std::optional<int> readMeterCommandLine(int argc, char* argv[], MeterOptions& op
     const MeterHelpTexts& help = meterHelpTexts();
     QCommandLineParser parser;
     parser.setApplicationDescription(help.description);
-    const QCommandLineOption exportSessions(QString::fromLatin1(ExportOption + 2), help.exportSessions,
-                                            QStringLiteral("FILE"));
+    const QCommandLineOption exportSessions(QString::fromLatin1(ExportOption + 2),
+                                            help.exportSessions, QStringLiteral("FILE"));
     const QCommandLineOption month(QStringLiteral("month"), help.month, QStringLiteral("YYYY-MM"));
     parser.addOption(exportSessions);
     parser.addOption(month);

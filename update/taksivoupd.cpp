@@ -2,8 +2,8 @@
 #include "platform/filelayer.h"
 #include "platform/programstart.h"
 #include "platform/runningprograms.h"
-#include "platform/userfolders.h"
 #include "platform/termination.h"
+#include "platform/userfolders.h"
 #include "update/main.h"
 #include "update/updateapp.h"
 

@@ -14,7 +14,7 @@ struct SessionTexts {
     QStringList totalColumns;
     QString startedManual, startedCarrier, endedManual, endedCarrier, endedPanic, endedExit,
         endedRunning, endedInterrupted;
-    QString paused; // how long a session stood stopped by hand
+    QString paused;                    // how long a session stood stopped by hand
     QString exportedOne, exportedMany; // the status line after an export: how many, where
 };
 

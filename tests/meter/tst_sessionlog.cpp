@@ -35,8 +35,8 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QStackedBarSeries>
 
-#include <algorithm>
 #include <QElapsedTimer>
+#include <algorithm>
 
 #include <map>
 
