@@ -748,9 +748,16 @@ void TBeregningForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TBeregningForm::FormKeyPress(const QWidget* focus, QChar& key) const {
-    if (focus == ComboBox1->lineEdit())
-        focus = ComboBox1;
+    // A list's typed text is the list's.
+    if (const auto* list = qobject_cast<const QComboBox*>(focus ? focus->parentWidget() : nullptr);
+        list && focus == list->lineEdit())
+        focus = list;
     if (focus == Edit1 || focus == ComboBox1 || focus == Edit9 || focus == Edit4 || focus == Edit11)
+        return;
+    // In a price the Danish decimal comma is the point; the field's change turns it into one.
+    const bool price = focus == Edit2 || focus == Edit3 || focus == Edit5 || focus == ComboBox13 ||
+                       focus == ComboBox8 || focus == ComboBox21;
+    if (price && key == QLatin1Char(','))
         return;
     if (key == QLatin1Char('\b') || key == QLatin1Char('.') ||
         (key >= QLatin1Char('0') && key <= QLatin1Char('9')))

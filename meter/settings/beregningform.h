@@ -4,8 +4,12 @@
 #include "platform/services.h"
 #include "platform/widgets/formdialog.h"
 
+#include <QHash>
+#include <QString>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -280,6 +284,18 @@ private:
     // A typed online-time counter; a value outside 0..65535 keeps the counter, and the field
     // shows it again.
     void counterChange(QLineEdit* field, std::uint16_t& counter);
+    // The user's edit of a whole-number field: its value from 0 to `largest`, or nothing when
+    // the text is refused; the field then shows `kept` and a box says why (a value out of
+    // range in the general error box).
+    std::optional<std::int32_t> wholeEdited(QLineEdit* field, std::int32_t largest,
+                                            const QString& kept);
+    // The user's edit of a price field: a comma becomes the point; a text that is no price is
+    // refused, the field shows its last price again and a message says why. Whether the text
+    // stands.
+    bool priceEdited(QLineEdit* field);
+    // The price fields' texts as filled, which a refused edit shows again.
+    void keepPrices();
+    QString inLanguage(const QString& danish, const QString& english) const;
     // The message that refuses a provider name the settings file cannot carry.
     QString unusableNameMessage(const QString& name) const;
 
@@ -291,6 +307,7 @@ private:
     // figure: only the user's edit does.
     bool m_filling = false;
     bool m_warningAfterLoad = false;
+    QHash<const QLineEdit*, QString> m_keptPrices;
 };
 
 } // namespace taksivo
