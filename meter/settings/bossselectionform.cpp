@@ -26,18 +26,25 @@ public:
     }
 };
 
-// A list that reports a selection made with the keyboard; mouse clicks come by itemClicked.
+// A list in which the keys move the selection and Enter or Space picks the entry selected;
+// the mouse picks by a click (itemClicked).
 class ProviderList final : public QListWidget {
 public:
     using QListWidget::QListWidget;
-    std::function<void()> selectedByKey;
+    std::function<void()> pickedByKey;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        const int before = currentRow();
+        const bool pick = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                          event->key() == Qt::Key_Space;
+        if (pick && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            currentItem()) {
+            event->accept();
+            if (pickedByKey)
+                pickedByKey();
+            return;
+        }
         QListWidget::keyPressEvent(event);
-        if (currentRow() != before && selectedByKey)
-            selectedByKey();
     }
 };
 
@@ -57,7 +64,7 @@ TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, Q
     list->setUniformItemSizes(true);
     ListBox1 = list;
 
-    list->selectedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
+    list->pickedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
     on(list, &QListWidget::itemClicked, [this] { ListBox1Click(); });
 }
 

@@ -4,12 +4,14 @@
 // English everywhere.
 #include "meter/settings/beregningform.h"
 #include "meter/settings/bossselectionform.h"
+#include "meter/core/form1.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -37,7 +39,63 @@ private slots:
     void refusalInEnglish();
     void storedLanguageOtherThanDanish_data();
     void storedLanguageOtherThanDanish();
+    void everyEntryChoosable_data();
+    void everyEntryChoosable();
 };
+
+// "Skift Udbyder": the list opens on its first entry; the arrow keys move without choosing,
+// Enter, Space or a click chooses the entry, the first as well as any other.
+void TestProviders::everyEntryChoosable_data() {
+    QTest::addColumn<QString>("keys"); // "D" Down, "U" Up, "E" Enter, "S" Space, "C" a click
+    QTest::addColumn<int>("clicked");  // the row a click goes to
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("click on the first") << "C" << 0 << "Tele";
+    QTest::newRow("click on the third") << "C" << 2 << "Mail";
+    QTest::newRow("Enter on the first") << "E" << 0 << "Tele";
+    QTest::newRow("Space on the first") << "S" << 0 << "Tele";
+    QTest::newRow("Down, Enter") << "DE" << 0 << "Net";
+    QTest::newRow("Down, Down, Up, Enter") << "DDUE" << 0 << "Net";
+    QTest::newRow("Down, Down, then a click on the first") << "DDC" << 0 << "Tele";
+    QTest::newRow("Down alone chooses nothing") << "DD" << 0 << "";
+}
+
+void TestProviders::everyEntryChoosable() {
+    QFETCH(QString, keys);
+    QFETCH(int, clicked);
+    QFETCH(QString, chosen);
+    TestApp app(providers("alle=3\r\n[AlleBoss]\r\n1=Tele\r\n2=Net\r\n3=Mail\r\n"));
+    app.start();
+    bool openAfterKeys = false;
+    app.t.modals.expect<TBossSelectionForm>([&](TBossSelectionForm& b) {
+        QListWidget* list = b.ListBox1;
+        QCOMPARE(list->currentRow(), 0);
+        for (const QChar key : keys) {
+            QVERIFY2(b.isVisible(), "chosen before the last key");
+            switch (key.unicode()) {
+            case u'D':
+                QTest::keyClick(list, Qt::Key_Down);
+                break;
+            case u'U':
+                QTest::keyClick(list, Qt::Key_Up);
+                break;
+            case u'E':
+                QTest::keyClick(list, Qt::Key_Return);
+                break;
+            case u'S':
+                QTest::keyClick(list, Qt::Key_Space);
+                break;
+            default:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(clicked)).center());
+            }
+        }
+        openAfterKeys = b.isVisible();
+    });
+    app.form1().Skiftudbyder->trigger();
+    QCOMPARE(openAfterKeys, chosen.isEmpty());
+    // Closed without a choice, the provider stays.
+    QCOMPARE(app.form1().ProviderName, chosen.isEmpty() ? QStringLiteral("Tele") : chosen);
+}
 
 void TestProviders::typedNames_data() {
     QTest::addColumn<QByteArray>("ini");
