@@ -15,6 +15,7 @@
 #include "meter/ui/splashform.h"
 #include "meter/ui/startform.h"
 #include "platform/programtitle.h"
+#include "platform/widgets/mnemonics.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -40,7 +41,9 @@ Window* create(std::unique_ptr<Window>& slot, Forms& forms, const Services& serv
 MeterApp::MeterApp(const Services& services, const QString& programPath)
     : MeterApp(services, fileLocations(programPath)) {}
 
-MeterApp::MeterApp(const Services& services, const FileLocations& locations) {
+MeterApp::MeterApp(const Services& services, const FileLocations& locations)
+    : m_altKeys(std::make_unique<AltKeysFilter>()) {
+    QApplication::instance()->installEventFilter(m_altKeys.get());
     // The splash comes first, before anything else is built, and paints at once.
     auto* splash = new TSplashForm;
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -12,6 +12,7 @@
 #include "platform/programtitle.h"
 #include "platform/text.h"
 #include "platform/widgets/groupbox.h"
+#include "platform/widgets/mnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QShowEvent>
 #include <QTabBar>
 
@@ -187,6 +189,23 @@ TBeregningForm::TBeregningForm(Forms& forms, const Services& services, QWidget* 
     TabControl1Change();
     connectHandlers();
     installKeyFilter();
+    setLetters();
+}
+
+void TBeregningForm::setLetters() {
+    QStringList captions;
+    for (int i = 0; i < TabControl1->count(); ++i)
+        captions.append(TabControl1->tabText(i));
+    const QList<QPushButton*> buttons{Button4, Button2, Button7};
+    for (const QPushButton* b : buttons)
+        captions.append(b->text());
+    const QStringList marked = withMnemonics(captions);
+    for (int i = 0; i < TabControl1->count(); ++i)
+        if (TabControl1->tabText(i) != marked[i])
+            TabControl1->setTabText(i, marked[i]);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->text() != marked[TabControl1->count() + i])
+            buttons[i]->setText(marked[TabControl1->count() + i]);
 }
 
 TBeregningForm::~TBeregningForm() = default;
@@ -793,6 +812,17 @@ bool TBeregningForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == TabControl1 && event->type() == QEvent::Wheel)
         return true;
+    // A tab's letter picks the tab with its page, as a click does; the tab bar by itself
+    // would switch the tab alone.
+    if (watched == TabControl1 && event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<const QShortcutEvent*>(event);
+        for (int i = 0; i < TabControl1->count(); ++i) {
+            if (QKeySequence::mnemonic(TabControl1->tabText(i)) == shortcut->key()) {
+                pickTab(i);
+                return true;
+            }
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -44,6 +44,9 @@ public:
     void TabControl1Change();
     // Selects a tab and shows its page, as the user's pick of the tab would.
     void selectTab(int tab);
+    // Underlines a letter of each tab and button caption, none twice, after the captions
+    // have changed.
+    void setLetters();
     void Button2Click(); // "Luk": take the fields over, save, reload, close
     void Button4Click(); // "Fortryd": close, which reloads
     // The key filter: `key` becomes the bell character (7) when it may not be typed into

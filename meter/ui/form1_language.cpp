@@ -136,6 +136,8 @@ void TForm1::ApplyLanguage() {
     if (StatusBar2->panelText(0) != WaitText)
         StatusBar2->setPanelText(0, statusText());
     applySessionLanguage();
+    setMenuLetters();
+    setup.setLetters();
 }
 
 } // namespace taksivo

@@ -14,11 +14,13 @@
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "platform/widgets/groupbox.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/files.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -130,6 +132,10 @@ private slots:
     void eachTabShowsOnlyItsPage();
     void clicksReachThePageShown_data();
     void clicksReachThePageShown();
+    void lettersPickTabsAndButtons_data();
+    void lettersPickTabsAndButtons();
+    void altLetterNeverTypes_data();
+    void altLetterNeverTypes();
     void keysStepThroughTheTabs_data();
     void keysStepThroughTheTabs();
     void tabKeyStaysOnThePage_data();
@@ -176,7 +182,8 @@ void TestOnScreen::eachTabShowsOnlyItsPage() {
     // The page shows the tab's title: its first group carries it.
     const auto* first = qobject_cast<const QGroupBox*>(t.control(PageControls[tab][0]));
     QVERIFY(first);
-    QVERIFY2(first->title().trimmed().startsWith(t.s.TabControl1->tabText(tab).trimmed()),
+    QVERIFY2(first->title().trimmed().startsWith(
+                 withoutMnemonic(t.s.TabControl1->tabText(tab)).trimmed()),
              qPrintable(first->title()));
     for (const QString& name : PageControls[tab]) {
         const QWidget* c = t.control(name);
@@ -193,6 +200,68 @@ void TestOnScreen::eachTabShowsOnlyItsPage() {
                 QVERIFY2(!onTop(t.s, c, at), qPrintable(name + " shows through"));
         }
     }
+}
+
+void TestOnScreen::lettersPickTabsAndButtons_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("letters"); // of the five tabs, in order
+    QTest::newRow("Danish") << 0 << "ubsmt";
+    QTest::newRow("English") << 1 << "pelms";
+}
+
+// Alt and a tab's letter show the tab with its page, as a click on it; the letters of the
+// tabs and buttons differ within the window.
+void TestOnScreen::lettersPickTabsAndButtons() {
+    QFETCH(int, language);
+    QFETCH(QString, letters);
+    Setup t(tele("[Sprog]\r\nsprog=" + QByteArray::number(language) + "\r\n"));
+    QSet<QKeySequence> seen;
+    QStringList captions;
+    for (int i = 0; i < t.s.TabControl1->count(); ++i)
+        captions.append(t.s.TabControl1->tabText(i));
+    for (const QPushButton* b : {t.s.Button4, t.s.Button2, t.s.Button7})
+        captions.append(b->text());
+    for (const QString& caption : captions) {
+        const QKeySequence letter = QKeySequence::mnemonic(caption);
+        QVERIFY2(!letter.isEmpty() && !seen.contains(letter), qPrintable(caption));
+        seen.insert(letter);
+    }
+    for (int tab : {3, 1, 4, 0, 2}) {
+        QTest::keyClick(&t.s, letters.at(tab).toLatin1(), Qt::AltModifier);
+        QCOMPARE(t.s.TabControl1->currentIndex(), tab);
+        for (const QString& name : PageControls[tab]) {
+            const QWidget* c = t.control(name);
+            QVERIFY2(onTop(t.s, c, c->rect().center()), qPrintable(name + " is not on top"));
+        }
+    }
+}
+
+void TestOnScreen::altLetterNeverTypes_data() {
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Alt+F: Fortryd") << 'f' << true;
+    QTest::newRow("Alt+Q: no letter of the window") << 'q' << false;
+    QTest::newRow("Alt+L: Luk, disabled") << 'l' << false;
+}
+
+// In the provider field Alt and a letter never type the letter: the name stays, and no
+// provider of that letter is made.
+void TestOnScreen::altLetterNeverTypes() {
+    QFETCH(char, letter);
+    QFETCH(bool, closes);
+    Setup t(tele("alle=1\r\n[AlleBoss]\r\n1=Tele\r\n"));
+    t.s.Edit1->setFocus();
+    t.s.Edit1->selectAll();
+    QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+    QCOMPARE(t.s.Edit1->text(), QStringLiteral("Tele"));
+    // A button's letter presses it as a click does, with its short animation.
+    if (closes)
+        QTRY_VERIFY(!t.s.isVisible());
+    else
+        QTest::mouseClick(t.s.Button4, Qt::LeftButton);
+    QVERIFY(!t.s.isVisible());
+    t.f.close();
+    QVERIFY(!t.app.iniBytes().contains("=f\r\n"));
 }
 
 void TestOnScreen::clicksReachThePageShown_data() {
@@ -451,7 +520,7 @@ void TestOnScreen::oneLanguageAfterClose() {
     QCOMPARE(status.panelText(0), mode);
     QCOMPARE(t.f.HeaderControl1->panelText(0),
              english ? QStringLiteral("Time") : QStringLiteral("Klokken"));
-    QCOMPARE(t.f.SkjulStart->text(),
+    QCOMPARE(withoutMnemonic(t.f.SkjulStart->text()),
              english ? QStringLiteral("Hide \"Start\"") : QStringLiteral("Skjul \"Start\""));
 }
 
@@ -634,19 +703,19 @@ void TestOnScreen::helpNamesWhatTheProgramShows() {
     f.Button2Click(); // "Stop" is a caption while metering
     QSet<QString> captions;
     for (const QAction* a : f.findChildren<QAction*>())
-        captions.insert(a->text());
+        captions.insert(withoutMnemonic(a->text()));
     for (const QMenu* m : f.findChildren<QMenu*>())
-        captions.insert(m->title());
+        captions.insert(withoutMnemonic(m->title()));
     const Forms& forms = app.forms();
     for (const QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(forms.BeregningForm),
                              static_cast<QWidget*>(forms.KronerIaltForm1)}) {
         for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            captions.insert(b->text());
+            captions.insert(withoutMnemonic(b->text()));
         for (const QGroupBox* g : w->findChildren<QGroupBox*>())
             captions.insert(g->title().trimmed());
     }
     for (int i = 0; i < forms.BeregningForm->TabControl1->count(); ++i)
-        captions.insert(forms.BeregningForm->TabControl1->tabText(i).trimmed());
+        captions.insert(withoutMnemonic(forms.BeregningForm->TabControl1->tabText(i)).trimmed());
     captions.insert(forms.BeregningForm->windowTitle());
     QFile in(QFINDTESTDATA(QStringLiteral("../../meter/data/") + file));
     QVERIFY(in.open(QIODevice::ReadOnly));

@@ -2,16 +2,17 @@
 // by another's, the list of all providers keeps every entry and finds new ones, and a name
 // the settings file cannot carry is refused. And a stored language other than Danish is
 // English everywhere.
+#include "meter/core/form1.h"
 #include "meter/settings/beregningform.h"
 #include "meter/settings/bossselectionform.h"
-#include "meter/core/form1.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QAction>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -253,7 +254,7 @@ void TestProviders::storedLanguageOtherThanDanish() {
     app.start();
     app.tick();
     // The table's texts and those built where they are shown agree.
-    QCOMPARE(app.form1().Fil->title(), menu);
+    QCOMPARE(withoutMnemonic(app.form1().Fil->title()), menu);
     QCOMPARE(app.forms().BeregningForm->windowTitle(), caption);
     QCOMPARE(app.form1().StatusBar2->panelText(0), status);
 }
