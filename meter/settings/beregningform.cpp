@@ -256,7 +256,7 @@ void TBeregningForm::buildProviderTab() {
     ComboBox1 =
         editableList(GroupBox8,
                      {QStringLiteral("Kroner"), QStringLiteral("Dollar"), QStringLiteral("Mark"),
-                      QStringLiteral("Yen"), QStringLiteral("Lire")},
+                      QStringLiteral("Yen"), QStringLiteral("Lire"), QStringLiteral("Euro")},
                      15, 16, 153);
 
     GroupBox5 = groupBox(Panel1, QStringLiteral(" Beløb ialt "), 8, 122, 201, 49);
