@@ -11,6 +11,7 @@
 #include "platform/inifile.h"
 #include "platform/programtitle.h"
 #include "platform/text.h"
+#include "platform/widgets/columnheadings.h"
 #include "platform/widgets/groupbox.h"
 #include "platform/widgets/mnemonics.h"
 
@@ -283,10 +284,10 @@ void TBeregningForm::buildProviderTab() {
 
 void TBeregningForm::buildEventsTab() {
     GroupBox9 = groupBox(Panel3, QStringLiteral(" Begivenhed "), 8, 8, 417, 113);
-    Label3 = new QLabel(
-        QStringLiteral("       Fra                           Til                             Pris"),
-        GroupBox9);
+    Label3 = new ColumnHeadings(GroupBox9);
     Label3->setGeometry(8, 16, 401, 13);
+    Label3->setText(QStringLiteral(
+        "       Fra                           Til                             Pris"));
 
     const QStringList hours = countedItems(24);
     const QStringList minutes = countedItems(60);
@@ -328,6 +329,12 @@ void TBeregningForm::buildEventsTab() {
     ComboBox19 = m_periodRows[2].toHour;
     ComboBox20 = m_periodRows[2].toMinute;
     ComboBox21 = m_periodRows[2].price;
+    // Each heading over its column: from, to and price.
+    const auto column = [this](const QWidget* first, const QWidget* last) {
+        return qMakePair(first->x() - Label3->x(), last->geometry().right() + 1 - first->x());
+    };
+    Label3->setColumns({column(ComboBox9, ComboBox10), column(ComboBox11, ComboBox12),
+                        column(ComboBox13, ComboBox13)});
 
     GroupBox11 = groupBox(Panel3, QStringLiteral(" Besked "), 8, 128, 417, 63);
     CheckBox3 =

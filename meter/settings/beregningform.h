@@ -23,6 +23,8 @@ class QTabBar;
 
 namespace taksivo {
 
+class ColumnHeadings;
+
 // The setup dialog: edits the current provider's profile in place. Most fields write into
 // the main window's working copy the moment they change; several options live only in this
 // dialog's check boxes and command-line fields, which the settings load fills and the save
@@ -170,7 +172,8 @@ public:
 
     // Tab "Begivenhed": the three periods and the price limit.
     QGroupBox* GroupBox9 = nullptr;
-    QLabel* Label3 = nullptr;
+    // The heading line of the period columns.
+    ColumnHeadings* Label3 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QComboBox* ComboBox9 = nullptr;

@@ -8,6 +8,7 @@
 #include "meter/ui/languagetexts.h"
 #include "meter/ui/navneform.h"
 #include "meter/ui/startform.h"
+#include "platform/widgets/columnheadings.h"
 #include "platform/widgets/panelrow.h"
 
 #include <QAction>

@@ -11,8 +11,10 @@
 #include "meter/ui/navneform.h"
 #include "meter/ui/omform.h"
 #include "meter/ui/startform.h"
+#include "platform/fonts.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
+#include "platform/widgets/columnheadings.h"
 #include "platform/widgets/groupbox.h"
 #include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
@@ -132,6 +134,8 @@ private slots:
     void eachTabShowsOnlyItsPage();
     void clicksReachThePageShown_data();
     void clicksReachThePageShown();
+    void headingsStandOverTheirColumns_data();
+    void headingsStandOverTheirColumns();
     void lettersPickTabsAndButtons_data();
     void lettersPickTabsAndButtons();
     void altLetterNeverTypes_data();
@@ -200,6 +204,50 @@ void TestOnScreen::eachTabShowsOnlyItsPage() {
                 QVERIFY2(!onTop(t.s, c, at), qPrintable(name + " shows through"));
         }
     }
+}
+
+void TestOnScreen::headingsStandOverTheirColumns_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QStringList>("words");
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPixelSize(13);
+    for (const auto& [name, font] :
+         {std::pair{"sans 11", sansFont(11)}, std::pair{"sans 8", sansFont(8)},
+          std::pair{"serif 13", serif}}) {
+        QTest::addRow("Danish, %s", name) << 0 << font << QStringList{"Start", "Slut", "Pris"};
+        QTest::addRow("English, %s", name) << 1 << font << QStringList{"Begin", "End", "Prize"};
+    }
+}
+
+// Each word of the heading line stands over its own column, from the column's left edge, in
+// either language and whatever the font: "Start" over the from time, "Slut" over the to
+// time, "Pris" over the price.
+void TestOnScreen::headingsStandOverTheirColumns() {
+    QFETCH(int, language);
+    QFETCH(QFont, font);
+    QFETCH(QStringList, words);
+    Setup t(tele("[Sprog]\r\nsprog=" + QByteArray::number(language) + "\r\n"));
+    t.s.setFont(font);
+    t.clickTab(1);
+    const QWidget* columns[][2] = {{t.s.ComboBox9, t.s.ComboBox10},
+                                   {t.s.ComboBox11, t.s.ComboBox12},
+                                   {t.s.ComboBox13, t.s.ComboBox13}};
+    for (int i = 0; i < 3; ++i) {
+        const QLabel* heading = t.s.Label3->heading(i);
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), words[i]);
+        const int left = columns[i][0]->mapTo(&t.s, QPoint()).x();
+        const int right = columns[i][1]->mapTo(&t.s, QPoint(columns[i][1]->width(), 0)).x();
+        const QRect at(heading->mapTo(&t.s, QPoint()), heading->size());
+        QCOMPARE(at.left(), left);
+        QVERIFY2(at.right() < right, qPrintable(words[i]));
+        // Drawn where it stands: nothing covers the word's first letters.
+        QVERIFY2(onTop(t.s, heading, QPoint(2, heading->height() / 2)), qPrintable(words[i]));
+    }
+    // The weekday column has no heading.
+    const int weekdayRight = t.s.ComboBox2->mapTo(&t.s, QPoint(t.s.ComboBox2->width(), 0)).x();
+    QVERIFY(t.s.Label3->heading(0)->mapTo(&t.s, QPoint()).x() > weekdayRight);
 }
 
 void TestOnScreen::lettersPickTabsAndButtons_data() {
