@@ -153,8 +153,16 @@ void TForm1::setMenuLetters() {
 
 void TForm1::openMenuBar() {
     // The large display puts the bar away; its menus are then the popup's.
-    if (menuBar()->isVisible())
-        menuBar()->setActiveAction(Fil->menuAction());
+    if (!menuBar()->isVisible())
+        return;
+    menuBar()->setActiveAction(Fil->menuAction());
+    // As Alt with the menu's letter opens it: on its first item, for Enter and the arrows.
+    for (QAction* first : Fil->actions()) {
+        if (!first->isSeparator() && first->isEnabled()) {
+            Fil->setActiveAction(first);
+            break;
+        }
+    }
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {

@@ -5,7 +5,9 @@
 #   - the secondary windows stand centred, frame included, at every showing;
 #   - each tab of the setup dialog shows a page of its own, and a click on "English" reaches
 #     the language page;
-#   - keys reach the pages, Enter answers the default button and Escape leaves the setup open.
+#   - keys reach the pages, Enter answers the default button and Escape leaves the setup open;
+#   - the keyboard reaches the menus, the provider list and the setup dialog's letters, and a
+#     large desktop font draws the windows larger (keyboard.sh).
 # It never sleeps for a fixed time: each step waits for the state it needs (a window up and
 # framed and still, a window gone, a menu open, the focus where the keys must go, the settings
 # written), up to $DESKTOP_WAIT seconds, so a loaded machine only makes it slower. A failed
@@ -404,6 +406,8 @@ for title in Udbyder Begivenhed Sprog Modem Start; do
     case $title in
     Begivenhed) xdotool key space ;; # CheckBox1: period 1 on
     Modem) xdotool key Up ;;         # COM 4 to COM 3
+    # "Vælg program", off on Linux for a new user, on: the program choice follows the setup.
+    Start) xdotool key Tab Tab Tab space ;;
     esac
     xdotool key ctrl+Tab
     tab=$((tab + 1))
@@ -511,6 +515,8 @@ if open_menu Right Down Down Down Down Return && window "Sessions"; then # View 
     gone "Sessions" "Escape left the session window open"
 fi
 quit_meter
+
+. "$(dirname "$0")/keyboard.sh"
 stop_x
 
 if [ "$failures" -ne 0 ]; then

@@ -926,6 +926,8 @@ void TestMainWindow::keysOpenTheMenuBar() {
     QTest::keySequence(&f, keys);
     QTRY_VERIFY(menus.value(menu)->isVisible());
     QCOMPARE(f.menuBar()->activeAction(), menus.value(menu)->menuAction());
+    // On its first item, so that Enter chooses it and the arrows go on from there.
+    QCOMPARE(menus.value(menu)->activeAction(), menus.value(menu)->actions().first());
     menus.value(menu)->hide();
 }
 
