@@ -55,6 +55,8 @@ private slots:
     void countersOutOfRangeKept();
     void periodTimesChecked_data();
     void periodTimesChecked();
+    void delayOutOfRangeKept_data();
+    void delayOutOfRangeKept();
     void pricesTakeTheComma_data();
     void pricesTakeTheComma();
     void pastedNonNumberRefused();
@@ -230,6 +232,40 @@ void TestSetupFields::periodTimesChecked() {
     QCOMPARE(t.app.t.messages.texts(), message.isEmpty() ? QStringList() : message.split(u'|'));
     QTest::mouseClick(t.s.Button2, Qt::LeftButton);
     QVERIFY(!t.s.isVisible());
+    compareFile(t.app.iniBytes(), {stored});
+}
+
+void TestSetupFields::delayOutOfRangeKept_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("in range") << "45"
+                              << "45"
+                              << "Tele/delay=45" << QString();
+    QTest::newRow("beyond 32 bits") << "99999999999"
+                                    << "15"
+                                    << "Tele/delay=15"
+                                    << "99999999999 er uden for området 0 til 2147483647.";
+    QTest::newRow("letters after digits") << "12abc"
+                                          << "15"
+                                          << "Tele/delay=15"
+                                          << "\"12abc\" er ikke et helt tal.";
+}
+
+// The delay is never silently another number than the one typed.
+void TestSetupFields::delayOutOfRangeKept() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(QString, box);
+    Setup t(tele("delay=15\r\n"));
+    if (box.contains(QStringLiteral("uden for")))
+        t.app.t.messages.expectGeneralError(box);
+    edit(t.s.Edit10, false, text);
+    QCOMPARE(t.s.Edit10->text(), shown);
+    QCOMPARE(t.app.t.messages.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    QTest::mouseClick(t.s.Button2, Qt::LeftButton);
     compareFile(t.app.iniBytes(), {stored});
 }
 
