@@ -93,16 +93,22 @@ if [ -n "$setup" ] && focus "$setup"; then
 fi
 quit_meter
 
-# A desktop font twice the size the windows were laid out for draws them twice as large.
+# A desktop font twice the size the windows were laid out for draws them twice as large. The
+# desktop's font comes from KDE's settings, which Qt reads by itself on a KDE desktop.
 program_dir large "$keys_ini"
-QT_FONT_DPI=192
-export QT_FONT_DPI
-start_meter
-unset QT_FONT_DPI
+mkdir -p "$work/config"
+printf '[General]\nfont=DejaVu Sans,18,-1,5,50,0,0,0,0,0\n' >"$work/config/kdeglobals"
+(
+    XDG_CONFIG_HOME=$work/config XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
+    export XDG_CONFIG_HOME XDG_CURRENT_DESKTOP KDE_SESSION_VERSION
+    cd "$prog" && exec ./taksivo
+) >"$work/meter.log" 2>&1 &
+meter=$!
+pids="$pids $meter"
 if window "Taksivo v1.3"; then
     set -- $(xwininfo -id "$win" | awk -F: '/Width/ {w = $2 + 0} /Height/ {h = $2 + 0} END {print w, h}')
-    # 401 wide as laid out, the menu bar of the font's height over 108 of client area.
-    if [ "$1" -ge 790 ] && [ "$1" -le 812 ] && [ "$2" -ge 230 ]; then
+    # 401 by 124 as laid out (the menu bar over 108 of client area).
+    if [ "$1" -ge 790 ] && [ "$1" -le 812 ] && [ "$2" -ge 240 ] && [ "$2" -le 256 ]; then
         pass "a font twice as large draws the main window ${1}x$2"
     else
         fail "with a font twice as large the main window is ${1}x$2, not about 802 wide"
