@@ -37,8 +37,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool pick = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
                           event->key() == Qt::Key_Space;
-        if (pick && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-            currentItem()) {
+        if (pick && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentItem()) {
             event->accept();
             if (pickedByKey)
                 pickedByKey();
