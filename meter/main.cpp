@@ -5,6 +5,7 @@
 #include "meter/meterinstance.h"
 #include "meter/ui/traymenu.h"
 #include "platform/desktopservices.h"
+#include "platform/fonts.h"
 #include "platform/instancelock.h"
 #include "platform/termination.h"
 #include "platform/windowsystem.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    taksivo::followDesktopFont(argv);
     taksivo::setUpApplication();
 
     // A logout or kill closes the meter as its user would: the session so far is saved. It

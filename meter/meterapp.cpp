@@ -15,6 +15,7 @@
 #include "meter/ui/splashform.h"
 #include "meter/ui/startform.h"
 #include "platform/programtitle.h"
+#include "platform/widgets/mnemonics.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -41,7 +42,9 @@ MeterApp::MeterApp(const Services& services, const QString& programPath)
     : MeterApp(services, fileLocations(programPath)) {}
 
 MeterApp::MeterApp(const Services& services, const FileLocations& locations,
-                   const MainWindowBuilt& mainWindowBuilt) {
+                   const MainWindowBuilt& mainWindowBuilt)
+    : m_altKeys(std::make_unique<AltKeysFilter>()) {
+    QApplication::instance()->installEventFilter(m_altKeys.get());
     // The splash comes first, before anything else is built, and paints at once.
     auto* splash = new TSplashForm;
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -38,6 +38,8 @@ public:
     TForm1& form1() { return *m_forms.Form1; }
 
 private:
+    // Alt and a letter never type into a field of any window.
+    std::unique_ptr<QObject> m_altKeys;
     Forms m_forms;
     QPointer<QWidget> m_splash;
     std::unique_ptr<TForm1> m_form1;

@@ -250,6 +250,28 @@ double decimalNumber(const QString& text) {
     return value;
 }
 
+QString pointedPrice(const QString& typed) {
+    return QString(typed).replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+bool isPriceText(const QString& text) {
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype i = 0;
+    qsizetype end = text.size();
+    while (i < end && blank(text[i]))
+        ++i;
+    while (end > i && blank(text[end - 1]))
+        --end;
+    bool point = false;
+    for (; i < end; ++i) {
+        if (text[i] == u'.' && !point)
+            point = true;
+        else if (!isDigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
 float toSingle(double value) {
     if (std::isnan(value))
         return 0.0f;

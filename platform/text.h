@@ -31,6 +31,16 @@ QString elapsedText(int hours, int minutes, int seconds);
 // Never fails.
 double decimalNumber(const QString& text);
 
+// A typed price with the decimal comma of Danish typing taken as the point: every "," becomes
+// ".". "0,50" gives "0.50".
+QString pointedPrice(const QString& typed);
+
+// Whether a typed price, after pointedPrice, is a number as a price field takes it: decimal
+// digits with at most one point, blanks (spaces and tabs) on either side. An empty text and a
+// lone point count, as a price on its way ("" and "." read as 0); "1.2.3", "1e2", "-1" and
+// "abc" do not.
+bool isPriceText(const QString& text);
+
 // A double stored into single precision: rounded to nearest, clamped to the largest finite
 // float instead of overflowing (infinities too), NaN gives 0. Raises no floating-point
 // exception, so a stored amount is always finite.

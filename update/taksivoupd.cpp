@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 #include "platform/filelayer.h"
+#include "platform/fonts.h"
 #include "platform/programstart.h"
 #include "platform/runningprograms.h"
 #include "platform/termination.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
         return *exitCode;
 
     QApplication app(argc, argv);
+    taksivo::followDesktopFont(argv);
     QApplication::setApplicationName(QStringLiteral("taksivoupd"));
 
     taksivo::DetachedProgramStarter programs;

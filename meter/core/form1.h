@@ -223,6 +223,10 @@ private:
     void setAutomaticMode(bool on);
     void buildControls();
     void buildMenus();
+    // Underlines a letter of every menu caption, after the captions have changed.
+    void setMenuLetters();
+    // F10: the menu bar opens on its first menu, as on other desktop programs.
+    void openMenuBar();
     void applyProfile(const ProviderProfile& profile);
     float startPrice() const;
     // The provider's own minute price: as stored, or as being edited in the setup dialog.

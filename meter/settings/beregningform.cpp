@@ -11,7 +11,9 @@
 #include "platform/inifile.h"
 #include "platform/programtitle.h"
 #include "platform/text.h"
+#include "platform/widgets/columnheadings.h"
 #include "platform/widgets/groupbox.h"
+#include "platform/widgets/mnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QShowEvent>
 #include <QTabBar>
 
@@ -187,6 +190,23 @@ TBeregningForm::TBeregningForm(Forms& forms, const Services& services, QWidget* 
     TabControl1Change();
     connectHandlers();
     installKeyFilter();
+    setLetters();
+}
+
+void TBeregningForm::setLetters() {
+    QStringList captions;
+    for (int i = 0; i < TabControl1->count(); ++i)
+        captions.append(TabControl1->tabText(i));
+    const QList<QPushButton*> buttons{Button4, Button2, Button7};
+    for (const QPushButton* b : buttons)
+        captions.append(b->text());
+    const QStringList marked = withMnemonics(captions);
+    for (int i = 0; i < TabControl1->count(); ++i)
+        if (TabControl1->tabText(i) != marked[i])
+            TabControl1->setTabText(i, marked[i]);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->text() != marked[TabControl1->count() + i])
+            buttons[i]->setText(marked[TabControl1->count() + i]);
 }
 
 TBeregningForm::~TBeregningForm() = default;
@@ -237,7 +257,7 @@ void TBeregningForm::buildProviderTab() {
     ComboBox1 =
         editableList(GroupBox8,
                      {QStringLiteral("Kroner"), QStringLiteral("Dollar"), QStringLiteral("Mark"),
-                      QStringLiteral("Yen"), QStringLiteral("Lire")},
+                      QStringLiteral("Yen"), QStringLiteral("Lire"), QStringLiteral("Euro")},
                      15, 16, 153);
 
     GroupBox5 = groupBox(Panel1, QStringLiteral(" Beløb ialt "), 8, 122, 201, 49);
@@ -264,10 +284,10 @@ void TBeregningForm::buildProviderTab() {
 
 void TBeregningForm::buildEventsTab() {
     GroupBox9 = groupBox(Panel3, QStringLiteral(" Begivenhed "), 8, 8, 417, 113);
-    Label3 = new QLabel(
-        QStringLiteral("       Fra                           Til                             Pris"),
-        GroupBox9);
+    Label3 = new ColumnHeadings(GroupBox9);
     Label3->setGeometry(8, 16, 401, 13);
+    Label3->setText(QStringLiteral(
+        "       Fra                           Til                             Pris"));
 
     const QStringList hours = countedItems(24);
     const QStringList minutes = countedItems(60);
@@ -309,6 +329,12 @@ void TBeregningForm::buildEventsTab() {
     ComboBox19 = m_periodRows[2].toHour;
     ComboBox20 = m_periodRows[2].toMinute;
     ComboBox21 = m_periodRows[2].price;
+    // Each heading over its column: from, to and price.
+    const auto column = [this](const QWidget* first, const QWidget* last) {
+        return qMakePair(first->x() - Label3->x(), last->geometry().right() + 1 - first->x());
+    };
+    Label3->setColumns({column(ComboBox9, ComboBox10), column(ComboBox11, ComboBox12),
+                        column(ComboBox13, ComboBox13)});
 
     GroupBox11 = groupBox(Panel3, QStringLiteral(" Besked "), 8, 128, 417, 63);
     CheckBox3 =
@@ -748,9 +774,16 @@ void TBeregningForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TBeregningForm::FormKeyPress(const QWidget* focus, QChar& key) const {
-    if (focus == ComboBox1->lineEdit())
-        focus = ComboBox1;
+    // A list's typed text is the list's.
+    if (const auto* list = qobject_cast<const QComboBox*>(focus ? focus->parentWidget() : nullptr);
+        list && focus == list->lineEdit())
+        focus = list;
     if (focus == Edit1 || focus == ComboBox1 || focus == Edit9 || focus == Edit4 || focus == Edit11)
+        return;
+    // In a price the Danish decimal comma is the point; the field's change turns it into one.
+    const bool price = focus == Edit2 || focus == Edit3 || focus == Edit5 || focus == ComboBox13 ||
+                       focus == ComboBox8 || focus == ComboBox21;
+    if (price && key == QLatin1Char(','))
         return;
     if (key == QLatin1Char('\b') || key == QLatin1Char('.') ||
         (key >= QLatin1Char('0') && key <= QLatin1Char('9')))
@@ -786,6 +819,17 @@ bool TBeregningForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == TabControl1 && event->type() == QEvent::Wheel)
         return true;
+    // A tab's letter picks the tab with its page, as a click does; the tab bar by itself
+    // would switch the tab alone.
+    if (watched == TabControl1 && event->type() == QEvent::Shortcut) {
+        const auto* shortcut = static_cast<const QShortcutEvent*>(event);
+        for (int i = 0; i < TabControl1->count(); ++i) {
+            if (QKeySequence::mnemonic(TabControl1->tabText(i)) == shortcut->key()) {
+                pickTab(i);
+                return true;
+            }
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 

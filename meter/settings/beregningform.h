@@ -4,8 +4,12 @@
 #include "platform/services.h"
 #include "platform/widgets/formdialog.h"
 
+#include <QHash>
+#include <QString>
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +22,8 @@ class QRadioButton;
 class QTabBar;
 
 namespace taksivo {
+
+class ColumnHeadings;
 
 // The setup dialog: edits the current provider's profile in place. Most fields write into
 // the main window's working copy the moment they change; several options live only in this
@@ -40,6 +46,9 @@ public:
     void TabControl1Change();
     // Selects a tab and shows its page, as the user's pick of the tab would.
     void selectTab(int tab);
+    // Underlines a letter of each tab and button caption, none twice, after the captions
+    // have changed.
+    void setLetters();
     void Button2Click(); // "Luk": take the fields over, save, reload, close
     void Button4Click(); // "Fortryd": close, which reloads
     // The key filter: `key` becomes the bell character (7) when it may not be typed into
@@ -163,7 +172,8 @@ public:
 
     // Tab "Begivenhed": the three periods and the price limit.
     QGroupBox* GroupBox9 = nullptr;
-    QLabel* Label3 = nullptr;
+    // The heading line of the period columns.
+    ColumnHeadings* Label3 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QComboBox* ComboBox2 = nullptr;
     QComboBox* ComboBox9 = nullptr;
@@ -280,6 +290,18 @@ private:
     // A typed online-time counter; a value outside 0..65535 keeps the counter, and the field
     // shows it again.
     void counterChange(QLineEdit* field, std::uint16_t& counter);
+    // The user's edit of a whole-number field: its value from 0 to `largest`, or nothing when
+    // the text is refused; the field then shows `kept` and a box says why (a value out of
+    // range in the general error box).
+    std::optional<std::int32_t> wholeEdited(QLineEdit* field, std::int32_t largest,
+                                            const QString& kept);
+    // The user's edit of a price field: a comma becomes the point; a text that is no price is
+    // refused, the field shows its last price again and a message says why. Whether the text
+    // stands.
+    bool priceEdited(QLineEdit* field);
+    // The price fields' texts as filled, which a refused edit shows again.
+    void keepPrices();
+    QString inLanguage(const QString& danish, const QString& english) const;
     // The message that refuses a provider name the settings file cannot carry.
     QString unusableNameMessage(const QString& name) const;
 
@@ -291,6 +313,7 @@ private:
     // figure: only the user's edit does.
     bool m_filling = false;
     bool m_warningAfterLoad = false;
+    QHash<const QLineEdit*, QString> m_keptPrices;
 };
 
 } // namespace taksivo

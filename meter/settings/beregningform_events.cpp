@@ -82,6 +82,7 @@ void TBeregningForm::FillControls() {
     Label6->setText(main.CurrencyText);
     Edit10->setText(QString::number(main.DelaySeconds).left(PriceTextLength));
     BitBtn1->setEnabled(main.ProviderName != NoProvider);
+    keepPrices();
 }
 
 void TBeregningForm::LoadFinished() {
@@ -139,28 +140,43 @@ void TBeregningForm::periodWeekdayChange(int period, const QComboBox* list) {
 
 void TBeregningForm::periodHourChange(QComboBox* list, int& hour) {
     // "00" is midnight, kept as hour 24. A period may run across midnight. An hour that is
-    // no time of day keeps the hour, and the list shows it again; an emptied list waits for
-    // the next digit.
+    // no time of day keeps the hour, the list shows it again and a message says why; an
+    // emptied list waits for the next digit.
     const QString text = list->currentText();
-    if (const std::optional<int> typed = periodTime(text, 24))
+    if (const std::optional<int> typed = periodTime(text, 24)) {
         hour = *typed == 0 ? 24 : *typed;
-    else if (!text.isEmpty())
+    } else if (!text.isEmpty()) {
         list->setEditText(hourText(hour));
+        m_services.messages.information(
+            this, inLanguage(QStringLiteral("\"%1\" kan ikke bruges som time. En time er fra 0 "
+                                            "til 24, og 0 er midnat."),
+                             QStringLiteral("\"%1\" cannot be used as an hour. An hour is from 0 "
+                                            "to 24, and 0 is midnight."))
+                      .arg(text));
+    }
     enableClose();
 }
 
 void TBeregningForm::periodMinuteChange(QComboBox* list, int& minute) {
     const QString text = list->currentText();
-    if (const std::optional<int> typed = periodTime(text, 59))
+    if (const std::optional<int> typed = periodTime(text, 59)) {
         minute = *typed;
-    else if (!text.isEmpty())
+    } else if (!text.isEmpty()) {
         list->setEditText(twoDigitText(minute));
+        m_services.messages.information(
+            this, inLanguage(QStringLiteral("\"%1\" kan ikke bruges som minut. Et minut er fra "
+                                            "0 til 59."),
+                             QStringLiteral("\"%1\" cannot be used as a minute. A minute is "
+                                            "from 0 to 59."))
+                      .arg(text));
+    }
     enableClose();
 }
 
 void TBeregningForm::periodPriceChange(int period, const QComboBox* list) {
-    m_forms.Form1->Periods[std::size_t(period)].Price =
-        toSingle(decimalNumber(list->currentText()));
+    if (priceEdited(list->lineEdit()))
+        m_forms.Form1->Periods[std::size_t(period)].Price =
+            toSingle(decimalNumber(list->currentText()));
     enableClose();
 }
 

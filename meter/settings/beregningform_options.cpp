@@ -5,6 +5,7 @@
 #include "meter/core/form1.h"
 #include "meter/ui/infoform.h"
 #include "meter/ui/navneform.h"
+#include "platform/carrier.h"
 #include "platform/dialogs.h"
 #include "platform/filechooser.h"
 #include "platform/inifile.h"
@@ -49,9 +50,11 @@ void TBeregningForm::CheckBox7Click() {
 
 void TBeregningForm::checkAutomaticMode() {
     // Reading the port may lock the mouse on some machines. The start-up load switches
-    // automatic mode on without asking.
+    // automatic mode on without asking. A port that stands for a network interface has no
+    // serial interrupt to lock anything.
     TForm1& main = *m_forms.Form1;
-    if (!CheckBox7->isChecked() || !main.SettingsReady)
+    if (!CheckBox7->isChecked() || !main.SettingsReady ||
+        !networkInterfaceOf(main.Ports.device(main.ComPort)).isEmpty())
         return;
     // A load sets the box before the rest of the profile: the warning waits for the end of
     // the load, so that nothing is stored from a half-loaded profile.

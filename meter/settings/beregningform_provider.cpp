@@ -13,6 +13,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <limits>
+#include <optional>
 
 namespace taksivo {
 
@@ -23,6 +27,17 @@ bool listedSection(const TBossSelectionForm& list, const QString& name) {
         if (sameSectionName(entry, name))
             return true;
     return false;
+}
+
+// A sign and decimal digits: a whole number, though perhaps too large for any field.
+bool wholeDigits(const QString& text) {
+    const qsizetype start = text.startsWith(u'-') || text.startsWith(u'+') ? 1 : 0;
+    if (start == text.size())
+        return false;
+    for (qsizetype i = start; i < text.size(); ++i)
+        if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    return true;
 }
 } // namespace
 
@@ -72,8 +87,43 @@ QString TBeregningForm::unusableNameMessage(const QString& name) const {
         .arg(name);
 }
 
+QString TBeregningForm::inLanguage(const QString& danish, const QString& english) const {
+    return m_forms.Form1->Language == 0 ? danish : english;
+}
+
+bool TBeregningForm::priceEdited(QLineEdit* field) {
+    // The Danish decimal comma is the point, and the field shows it as one.
+    const QString pointed = pointedPrice(field->text());
+    if (pointed != field->text()) {
+        const QSignalBlocker quiet(field);
+        const int cursor = field->cursorPosition();
+        field->setText(pointed);
+        field->setCursorPosition(cursor);
+    }
+    if (isPriceText(pointed)) {
+        m_keptPrices.insert(field, pointed);
+        return true;
+    }
+    // Never another number than the one typed: the field keeps its last price.
+    {
+        const QSignalBlocker quiet(field);
+        field->setText(m_keptPrices.value(field));
+    }
+    m_services.messages.information(
+        this, inLanguage(QStringLiteral("\"%1\" er ikke et tal. Feltet beholder sin pris."),
+                         QStringLiteral("\"%1\" is not a number. The field keeps its price."))
+                  .arg(pointed));
+    return false;
+}
+
+void TBeregningForm::keepPrices() {
+    for (QLineEdit* field : {Edit2, Edit3, Edit5, ComboBox13->lineEdit(), ComboBox8->lineEdit(),
+                             ComboBox21->lineEdit()})
+        m_keptPrices.insert(field, field->text());
+}
+
 void TBeregningForm::Edit2Change() {
-    if (!m_filling)
+    if (!m_filling && priceEdited(Edit2))
         m_forms.Form1->StartPriceText = Edit2->text().left(PriceTextLength);
     enableClose();
 }
@@ -81,13 +131,13 @@ void TBeregningForm::Edit2Change() {
 void TBeregningForm::Edit3Change() {
     // The typed price is in force at once; its text is taken over only by "Luk". Filling the
     // field leaves the price that the selection chose.
-    if (!m_filling)
+    if (!m_filling && priceEdited(Edit3))
         m_forms.Form1->CurrentMinutePrice = toSingle(decimalNumber(Edit3->text()));
     enableClose();
 }
 
 void TBeregningForm::Edit5Change() {
-    if (!m_filling)
+    if (!m_filling && priceEdited(Edit5))
         m_forms.Form1->meter.ProviderTotal = toSingle(decimalNumber(Edit5->text()));
     enableClose();
 }
@@ -97,14 +147,38 @@ void TBeregningForm::ComboBox1Change() {
     enableClose();
 }
 
+std::optional<std::int32_t> TBeregningForm::wholeEdited(QLineEdit* field, std::int32_t largest,
+                                                        const QString& kept) {
+    // An empty field gives 0.
+    const QString text = field->text();
+    const std::optional<std::int32_t> typed =
+        text.isEmpty() ? std::optional<std::int32_t>(0) : strictInteger(text);
+    if (typed && *typed >= 0 && *typed <= largest)
+        return typed;
+    // The field shows the value it keeps; the message says why, once.
+    {
+        const QSignalBlocker quiet(field);
+        field->setText(kept);
+    }
+    if (typed || wholeDigits(text))
+        m_services.messages.generalError(
+            inLanguage(QStringLiteral("%1 er uden for området 0 til %2."),
+                       QStringLiteral("%1 is out of the range 0 to %2."))
+                .arg(text)
+                .arg(largest));
+    else
+        m_services.messages.information(this,
+                                        inLanguage(QStringLiteral("\"%1\" er ikke et helt tal."),
+                                                   QStringLiteral("\"%1\" is not a whole number."))
+                                            .arg(text));
+    return std::nullopt;
+}
+
 void TBeregningForm::counterChange(QLineEdit* field, std::uint16_t& counter) {
     if (!m_filling) {
-        // An empty field gives 0.
-        const std::int32_t typed = wholeNumber(field->text());
-        if (typed >= 0 && typed <= 65535)
-            counter = std::uint16_t(typed);
-        else
-            field->setText(QString::number(counter));
+        if (const std::optional<std::int32_t> typed =
+                wholeEdited(field, 65535, QString::number(counter)))
+            counter = std::uint16_t(*typed);
     }
     enableClose();
 }
@@ -136,9 +210,12 @@ void TBeregningForm::Edit10Change() {
         Edit10->setText(QString(text).remove(point, 1));
         m_services.messages.information(this, pointMessage());
     }
-    const QString digits = Edit10->text().remove(QLatin1Char('.'));
-    if (!digits.isEmpty() && !m_filling)
-        m_forms.Form1->DelaySeconds = wholeNumber(digits);
+    if (!Edit10->text().contains(QLatin1Char('.')) && !Edit10->text().isEmpty() && !m_filling) {
+        const int kept = m_forms.Form1->DelaySeconds;
+        if (const std::optional<std::int32_t> typed = wholeEdited(
+                Edit10, std::numeric_limits<std::int32_t>::max(), QString::number(kept)))
+            m_forms.Form1->DelaySeconds = *typed;
+    }
     enableClose();
 }
 

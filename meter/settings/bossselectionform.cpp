@@ -27,18 +27,25 @@ public:
     }
 };
 
-// A list that reports a selection made with the keyboard; mouse clicks come by clicked.
+// A list in which the keys move the selection and Enter or Space picks the entry selected;
+// the mouse picks by a click (clicked).
 class ProviderList final : public QListView {
 public:
     using QListView::QListView;
-    std::function<void()> selectedByKey;
+    std::function<void()> pickedByKey;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        const QModelIndex before = currentIndex();
+        const bool pick = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                          event->key() == Qt::Key_Space;
+        if (pick && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            currentIndex().isValid()) {
+            event->accept();
+            if (pickedByKey)
+                pickedByKey();
+            return;
+        }
         QListView::keyPressEvent(event);
-        if (currentIndex() != before && selectedByKey)
-            selectedByKey();
     }
 };
 
@@ -62,7 +69,7 @@ TBossSelectionForm::TBossSelectionForm(Forms& forms, const Services& services, Q
     list->setModel(ListBox1Items);
     ListBox1 = list;
 
-    list->selectedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
+    list->pickedByKey = guarded(m_services.messages, [this] { ListBox1Click(); });
     on(list, &QListView::clicked, [this] { ListBox1Click(); });
 }
 

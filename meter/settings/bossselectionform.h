@@ -18,7 +18,8 @@ public:
 
     // Fills the list from the settings file; also run once at start-up without showing.
     void FormActivate() override;
-    // The user picked an entry, by mouse or keyboard.
+    // The user picked the selected entry: a click on it, or Enter or Space. The arrow keys
+    // only move the selection.
     void ListBox1Click();
 
     // The entries, in order.

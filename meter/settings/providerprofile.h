@@ -16,6 +16,14 @@ inline const QString NoProvider = QStringLiteral("Ingen/None");
 inline constexpr int NameLength = 20;
 inline constexpr int PriceTextLength = 8;
 
+// Until the user names start programs, Windows offers the programs of its desktop at start;
+// elsewhere the rows stay empty and nothing is offered.
+#ifdef Q_OS_WIN
+inline constexpr bool WindowsStartPrograms = true;
+#else
+inline constexpr bool WindowsStartPrograms = false;
+#endif
+
 // The stored settings of one provider: one section of the settings file named after the
 // provider. Fields carry the names of their keys; the three periods stand for the keys
 // check1 day1 fromT1 fromM1 toT1 toM1 extra1, check2 day2 ... extra2, and check4 fromT3
@@ -42,15 +50,21 @@ struct ProviderProfile {
     bool prcheck = false;
     bool prcheck1 = false;
     bool prcheck2 = false;
-    bool prcheck3 = true;
-    QString program = QStringLiteral("C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
-                                     "Mail.{89292102-4755-11cf-9DC2-00AA006C2B84}");
-    QString program1 = QStringLiteral("C:\\Program Files\\Microsoft Internet\\IEXPLORE.EXE");
-    QString program2 = QStringLiteral("C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
-                                      "News.{89292103-4755-11cf-9DC2-00AA006C2B84}");
-    QString navn1 = QStringLiteral("MS-Mail");
-    QString navn2 = QStringLiteral("MS-Explore");
-    QString navn3 = QStringLiteral("MS-News");
+    bool prcheck3 = WindowsStartPrograms;
+    QString program = WindowsStartPrograms
+                          ? QStringLiteral("C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
+                                           "Mail.{89292102-4755-11cf-9DC2-00AA006C2B84}")
+                          : QString();
+    QString program1 = WindowsStartPrograms
+                           ? QStringLiteral("C:\\Program Files\\Microsoft Internet\\IEXPLORE.EXE")
+                           : QString();
+    QString program2 = WindowsStartPrograms
+                           ? QStringLiteral("C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
+                                            "News.{89292103-4755-11cf-9DC2-00AA006C2B84}")
+                           : QString();
+    QString navn1 = WindowsStartPrograms ? QStringLiteral("MS-Mail") : QString();
+    QString navn2 = WindowsStartPrograms ? QStringLiteral("MS-Explore") : QString();
+    QString navn3 = WindowsStartPrograms ? QStringLiteral("MS-News") : QString();
     bool startbutton = true;
 };
 

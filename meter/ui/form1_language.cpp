@@ -8,6 +8,7 @@
 #include "meter/ui/languagetexts.h"
 #include "meter/ui/navneform.h"
 #include "meter/ui/startform.h"
+#include "platform/widgets/columnheadings.h"
 #include "platform/widgets/panelrow.h"
 
 #include <QAction>
@@ -136,6 +137,8 @@ void TForm1::ApplyLanguage() {
     if (StatusBar2->panelText(0) != WaitText)
         StatusBar2->setPanelText(0, statusText());
     applySessionLanguage();
+    setMenuLetters();
+    setup.setLetters();
 }
 
 } // namespace taksivo

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 
 #include <QAction>
@@ -137,6 +138,31 @@ void TForm1::buildMenus() {
     handle(Modem1, [this] { Modem1Click(); });
     handle(Start1, [this] { Start1Click(); });
     on(PopupMenu1, &QMenu::aboutToShow, [this] { PopupMenu1Popup(); });
+
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] { openMenuBar(); });
+    setMenuLetters();
+}
+
+void TForm1::setMenuLetters() {
+    setMenuMnemonics(*menuBar());
+    setMenuMnemonics(*PopupMenu1);
+}
+
+void TForm1::openMenuBar() {
+    // The large display puts the bar away; its menus are then the popup's.
+    if (!menuBar()->isVisible())
+        return;
+    menuBar()->setActiveAction(Fil->menuAction());
+    // As Alt with the menu's letter opens it: on its first item, for Enter and the arrows.
+    for (QAction* first : Fil->actions()) {
+        if (!first->isSeparator() && first->isEnabled()) {
+            Fil->setActiveAction(first);
+            break;
+        }
+    }
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {
@@ -212,6 +238,7 @@ void TForm1::PopupMenu1Popup() {
         caption = danish ? QStringLiteral("Vis \"Start\"") : QStringLiteral("Show \"Start\"");
     SkjulStartknap1->setText(caption);
     SkjulStart->setText(caption);
+    setMenuLetters();
 }
 
 void TForm1::PopupMenu2Popup() {

@@ -10,6 +10,8 @@
 #     brought in while the file keeps it, and the large display keeps its place start by start;
 #   - with a tray, a click on the meter's icon hides and shows the window, and while the window
 #     is minimised or hidden its title, which panels show, carries the running amount.
+#   - the keyboard reaches the menus, the provider list and the setup dialog's letters, and a
+#     large desktop font draws the windows larger (keyboard.sh).
 # It never sleeps for a fixed time: each step waits for the state it needs (a window up and
 # framed and still, a window gone, a menu open, the focus where the keys must go, the settings
 # written), up to $DESKTOP_WAIT seconds, so a loaded machine only makes it slower. A failed
@@ -409,6 +411,8 @@ for title in Udbyder Begivenhed Sprog Modem Start; do
     case $title in
     Begivenhed) xdotool key space ;; # CheckBox1: period 1 on
     Modem) xdotool key Up ;;         # COM 4 to COM 3
+    # "Vælg program", off on Linux for a new user, on: the program choice follows the setup.
+    Start) xdotool key Tab Tab Tab space ;;
     esac
     xdotool key ctrl+Tab
     tab=$((tab + 1))
@@ -516,6 +520,8 @@ if open_menu Right Down Down Down Down Return && window "Sessions"; then # View 
     gone "Sessions" "Escape left the session window open"
 fi
 quit_meter
+
+. "$(dirname "$0")/keyboard.sh"
 stop_x
 
 # --- a small screen: 800 by 600 -------------------------------------------------------------

@@ -2,8 +2,10 @@
 // "Fortryd", the key filter, the "0" buttons and the automatic-mode warning.
 #include "meter/settings/beregningform.h"
 #include "meter/settings/bossselectionform.h"
+#include "meter/settings/providerprofile.h"
 #include "meter/ui/infoform.h"
 #include "meter/ui/navneform.h"
+#include "meter/ui/startform.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
@@ -159,6 +161,9 @@ private slots:
     void automaticModeWarning_data();
     void automaticModeWarning();
     void portChoiceWarnsOnlyInAutomaticMode();
+    void noWarningForANetworkPort_data();
+    void noWarningForANetworkPort();
+    void startRowsByPlatform();
     void startUpLoadDoesNotWarn();
     void programNamesLeaveCloseDisabled();
 };
@@ -180,7 +185,10 @@ void TestBeregningForm::builtWithItsControls() {
     QCOMPARE(s.Label1->font().pixelSize(), 19);
     QVERIFY(s.Label1->font().bold());
 
-    QCOMPARE(s.ComboBox1->count(), 5);
+    QStringList currencies;
+    for (int i = 0; i < s.ComboBox1->count(); ++i)
+        currencies.append(s.ComboBox1->itemText(i));
+    QCOMPARE(currencies, (QStringList{"Kroner", "Dollar", "Mark", "Yen", "Lire", "Euro"}));
     QVERIFY(s.ComboBox1->isEditable());
     QVERIFY(!s.ComboBox2->isEditable());
     QVERIFY(!s.ComboBox14->isEditable());
@@ -1093,7 +1101,8 @@ void TestBeregningForm::closeAddsNewProvider() {
     QCOMPARE(ini.readString("Boss", "boss", {}), QStringLiteral("Tele"));
     QCOMPARE(ini.readInteger("Boss", "alle", 0), 1);
     QCOMPARE(ini.readString("Tele", "minute", {}), QStringLiteral("0.47"));
-    QCOMPARE(ini.readString("Tele", "navn3", {}), QStringLiteral("MS-News"));
+    QCOMPARE(ini.readString("Tele", "navn3", QStringLiteral("none")),
+             WindowsStartPrograms ? QStringLiteral("MS-News") : QString());
     QCOMPARE(app.form1().ProviderName, QStringLiteral("Tele"));
     QCOMPARE(app.forms().BossSelectionForm->entries().size(), 1);
     QVERIFY(app.t.title.history.contains(QStringLiteral("Taksivo - Man")));
@@ -1294,6 +1303,59 @@ void TestBeregningForm::portChoiceWarnsOnlyInAutomaticMode() {
     QVERIFY(on.s.CheckBox7->isChecked());
 }
 
+void TestBeregningForm::noWarningForANetworkPort_data() {
+    QTest::addColumn<QByteArray>("ports");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("network interface") << QByteArray("com2=net:ppp0\r\n") << false;
+    QTest::newRow("serial device mapped") << QByteArray("com2=/dev/ttyUSB0\r\n") << true;
+    QTest::newRow("standard serial device") << QByteArray() << true;
+}
+
+// The warning is about a serial port's interrupt: a port that stands for a network interface
+// has none, neither when automatic mode is switched on nor when that port is chosen.
+void TestBeregningForm::noWarningForANetworkPort() {
+    QFETCH(QByteArray, ports);
+    QFETCH(bool, warns);
+    Setup t(tele("port=2\r\n[Ports]\r\n" + ports));
+    TBeregningForm& s = t.s;
+    if (warns)
+        t.app.t.modals.expect<TInfoForm>([](TInfoForm& info) { info.Button1Click(); });
+    t.showPageOf(s.CheckBox7);
+    click(s.CheckBox7);
+    QCOMPARE(t.app.t.modals.shown(), warns ? QStringList{"TInfoForm"} : QStringList());
+    QVERIFY(s.CheckBox7->isChecked());
+
+    // Choosing the port while automatic mode is on.
+    t.app.t.modals.clearShown();
+    const auto answerOK = [](TInfoForm& info) { info.Button1Click(); };
+    t.app.t.modals.expect<TInfoForm>(answerOK); // COM3 is a serial port
+    QTest::keyClick(s.ComboBox14, Qt::Key_Down);
+    QCOMPARE(t.f.ComPort, 3);
+    if (warns)
+        t.app.t.modals.expect<TInfoForm>(answerOK);
+    QTest::keyClick(s.ComboBox14, Qt::Key_Up); // back to COM2
+    QCOMPARE(t.f.ComPort, 2);
+    QCOMPARE(t.app.t.modals.shown(),
+             warns ? QStringList({"TInfoForm", "TInfoForm"}) : QStringList{"TInfoForm"});
+}
+
+// A profile with no start programs stored: on Linux the rows start empty and unticked and no
+// program choice is offered at start; Windows offers its own programs.
+void TestBeregningForm::startRowsByPlatform() {
+    TestApp app("[Boss]\r\nboss=Tele\r\n[Tele]\r\nminute=0.60\r\n");
+    if (WindowsStartPrograms)
+        app.t.modals.expect<TStartForm>([](TStartForm&) {});
+    app.start();
+    QCOMPARE(app.t.modals.shown().contains(QStringLiteral("TStartForm")), WindowsStartPrograms);
+    const TBeregningForm& s = *app.forms().BeregningForm;
+    QCOMPARE(s.CheckBox12->isChecked(), WindowsStartPrograms);
+    for (const QCheckBox* row : {s.CheckBox4, s.CheckBox10, s.CheckBox11})
+        QVERIFY(!row->isChecked());
+    for (const QLineEdit* command : {s.Edit9, s.Edit4, s.Edit11})
+        QCOMPARE(command->text().isEmpty(), !WindowsStartPrograms);
+    QCOMPARE(app.forms().NavneForm->Edit1->text().isEmpty(), !WindowsStartPrograms);
+}
+
 void TestBeregningForm::startUpLoadDoesNotWarn() {
     TestApp app(tele("radio1=1\r\n"));
     app.start();
@@ -1302,7 +1364,7 @@ void TestBeregningForm::startUpLoadDoesNotWarn() {
 }
 
 void TestBeregningForm::programNamesLeaveCloseDisabled() {
-    Setup t;
+    Setup t(tele("navn1=MS-Mail\r\n"));
     TBeregningForm& s = t.s;
     t.app.t.modals.expect<TNavneForm>(
         [](TNavneForm& n) { n.Edit1->setText(QStringLiteral("Post")), n.Button1Click(); });

@@ -8,6 +8,7 @@
 #include "meter/ui/kronerialtform.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 #include "platform/windowsystem.h"
 #include "tests/support/exact.h"
@@ -47,9 +48,9 @@ QStringList entries(const QMenu* menu) {
         if (a->isSeparator())
             list << QStringLiteral("-");
         else if (a->menu())
-            list << a->text() + QLatin1Char('>');
+            list << withoutMnemonic(a->text()) + QLatin1Char('>');
         else
-            list << a->text();
+            list << withoutMnemonic(a->text());
     }
     return list;
 }
@@ -141,6 +142,10 @@ private slots:
 
     void menusHoldEveryItem_data();
     void menusHoldEveryItem();
+    void menusHaveLetters_data();
+    void menusHaveLetters();
+    void keysOpenTheMenuBar_data();
+    void keysOpenTheMenuBar();
     void menuItemsRunTheirHandlers_data();
     void menuItemsRunTheirHandlers();
     void sessionGreysExactlyTheConfigItems();
@@ -266,20 +271,21 @@ void TestMainWindow::twinsKeepTheSameState() {
                                                  {f.Hjlp, f.Hjlp1}};
     const auto check = [&] {
         for (const auto& [a, b] : twins) {
-            QCOMPARE(a->text(), b->text());
+            // Each menu underlines letters of its own; the words are the same.
+            QCOMPARE(withoutMnemonic(a->text()), withoutMnemonic(b->text()));
             QCOMPARE(a->isChecked(), b->isChecked());
             QVERIFY2(a->isEnabled() == b->isEnabled(), qPrintable(a->text()));
         }
     };
     check();
-    QCOMPARE(f.Skiftudbyder1->text(), QStringLiteral("Change provider"));
+    QCOMPARE(withoutMnemonic(f.Skiftudbyder1->text()), QStringLiteral("Change provider"));
     QCOMPARE(f.Exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     QCOMPARE(f.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
     QCOMPARE(f.Hjlp->shortcut(), QKeySequence(Qt::Key_F1));
     f.SkjulStartknap1->trigger();
     f.Button2Click();
     check();
-    QCOMPARE(f.SkjulStart->text(), QStringLiteral("Show \"Start\""));
+    QCOMPARE(withoutMnemonic(f.SkjulStart->text()), QStringLiteral("Show \"Start\""));
 }
 
 void TestMainWindow::hideShowCaption_data() {
@@ -300,11 +306,11 @@ void TestMainWindow::hideShowCaption() {
                              "\r\n[Sprog]\r\nsprog=" + language + "\r\n"));
     app.start();
     TForm1& f = app.form1();
-    QCOMPARE(f.SkjulStartknap1->text(), caption);
-    QCOMPARE(f.SkjulStart->text(), caption);
+    QCOMPARE(withoutMnemonic(f.SkjulStartknap1->text()), caption);
+    QCOMPARE(withoutMnemonic(f.SkjulStart->text()), caption);
     f.Button2->setVisible(!shown);
     emit f.PopupMenu1->aboutToShow(); // the popup refreshes itself before it opens
-    QVERIFY(f.SkjulStartknap1->text() != caption);
+    QVERIFY(withoutMnemonic(f.SkjulStartknap1->text()) != caption);
 }
 
 void TestMainWindow::statusLineShowsDateAndProvider() {
@@ -786,7 +792,7 @@ void TestMainWindow::menusHoldEveryItem() {
     QStringList got;
     if (menu == QLatin1String("bar")) {
         for (const QAction* a : f.menuBar()->actions())
-            got << a->text() + QLatin1Char('>');
+            got << withoutMnemonic(a->text()) + QLatin1Char('>');
     } else {
         got = entries(menus.value(menu));
     }
@@ -928,7 +934,7 @@ void TestMainWindow::popupOnRightClickAnywhere() {
     // menu request.
     QTest::mouseClick(f.windowHandle(), Qt::RightButton, {}, w->mapTo(&f, spot));
     QTRY_VERIFY(f.PopupMenu1->isVisible());
-    QCOMPARE(f.SkjulStartknap1->text(), QStringLiteral("Hide \"Start\""));
+    QCOMPARE(withoutMnemonic(f.SkjulStartknap1->text()), QStringLiteral("Hide \"Start\""));
     f.PopupMenu1->hide();
 }
 
@@ -957,6 +963,78 @@ void TestMainWindow::shortcutsInBothLayouts() {
     app.t.modals.clearShown();
     QTest::keySequence(&f, keys);
     QCOMPARE(app.t.modals.shown(), QStringList{window});
+}
+
+void TestMainWindow::menusHaveLetters_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("hidden"); // "Start" hidden: "Vis \"Start\"" in place of "Skjul"
+    QTest::newRow("Danish") << 0 << false;
+    QTest::newRow("Danish, Start hidden") << 0 << true;
+    QTest::newRow("English") << 1 << false;
+    QTest::newRow("English, Start hidden") << 1 << true;
+}
+
+// Every caption of the bar, of each menu and of the popup has a letter of its own to press,
+// none twice in one menu.
+void TestMainWindow::menusHaveLetters() {
+    QFETCH(int, language);
+    QFETCH(bool, hidden);
+    TestApp app(unlistedTele("startbutton=" + QByteArray(hidden ? "0" : "1") +
+                             "\r\n[Sprog]\r\nsprog=" + QByteArray::number(language) + "\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    emit f.PopupMenu1->aboutToShow();
+    const auto check = [](const QString& where, const QList<QAction*>& actions) {
+        QSet<QKeySequence> letters;
+        for (const QAction* a : actions) {
+            if (a->isSeparator())
+                continue;
+            const QKeySequence letter = QKeySequence::mnemonic(a->text());
+            QVERIFY2(!letter.isEmpty(), qPrintable(where + QStringLiteral(": ") + a->text()));
+            QVERIFY2(!letters.contains(letter),
+                     qPrintable(where + QStringLiteral(": ") + a->text()));
+            letters.insert(letter);
+        }
+    };
+    check(QStringLiteral("bar"), f.menuBar()->actions());
+    for (const QMenu* m : f.findChildren<QMenu*>())
+        check(withoutMnemonic(m->title()), m->actions());
+    check(QStringLiteral("popup"), f.PopupMenu1->actions());
+}
+
+void TestMainWindow::keysOpenTheMenuBar_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("F10") << 0 << QKeySequence(Qt::Key_F10) << "Fil";
+    QTest::newRow("F10, English") << 1 << QKeySequence(Qt::Key_F10) << "Fil";
+    QTest::newRow("Alt+F") << 0 << QKeySequence(Qt::ALT | Qt::Key_F) << "Fil";
+    QTest::newRow("Alt+V") << 0 << QKeySequence(Qt::ALT | Qt::Key_V) << "status";
+    QTest::newRow("Alt+K") << 0 << QKeySequence(Qt::ALT | Qt::Key_K) << "konf";
+    QTest::newRow("Alt+O") << 0 << QKeySequence(Qt::ALT | Qt::Key_O) << "Om";
+    QTest::newRow("Alt+O, English") << 1 << QKeySequence(Qt::ALT | Qt::Key_O) << "konf";
+    QTest::newRow("Alt+A, English") << 1 << QKeySequence(Qt::ALT | Qt::Key_A) << "Om";
+}
+
+// The menu bar opens from the keyboard, as on other desktop programs.
+void TestMainWindow::keysOpenTheMenuBar() {
+    QFETCH(int, language);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, menu);
+    TestApp app(unlistedTele("[Sprog]\r\nsprog=" + QByteArray::number(language) + "\r\n"));
+    app.start();
+    TForm1& f = app.form1();
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    const QHash<QString, QMenu*> menus{
+        {"Fil", f.Fil}, {"status", f.status}, {"konf", f.konf}, {"Panik", f.Panik}, {"Om", f.Om}};
+    QTest::keySequence(&f, keys);
+    QTRY_VERIFY(menus.value(menu)->isVisible());
+    QCOMPARE(f.menuBar()->activeAction(), menus.value(menu)->menuAction());
+    // On its first item, so that Enter chooses it and the arrows go on from there.
+    QCOMPARE(menus.value(menu)->activeAction(), menus.value(menu)->actions().first());
+    menus.value(menu)->hide();
 }
 
 void TestMainWindow::windowIsItsClientAreaAndMenuBar_data() {

@@ -12,14 +12,18 @@
 #include "meter/ui/navneform.h"
 #include "meter/ui/omform.h"
 #include "meter/ui/startform.h"
+#include "platform/fonts.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
+#include "platform/widgets/columnheadings.h"
 #include "platform/widgets/groupbox.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/files.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -133,6 +137,12 @@ private slots:
     void eachTabShowsOnlyItsPage();
     void clicksReachThePageShown_data();
     void clicksReachThePageShown();
+    void headingsStandOverTheirColumns_data();
+    void headingsStandOverTheirColumns();
+    void lettersPickTabsAndButtons_data();
+    void lettersPickTabsAndButtons();
+    void altLetterNeverTypes_data();
+    void altLetterNeverTypes();
     void keysStepThroughTheTabs_data();
     void keysStepThroughTheTabs();
     void tabKeyStaysOnThePage_data();
@@ -179,7 +189,8 @@ void TestOnScreen::eachTabShowsOnlyItsPage() {
     // The page shows the tab's title: its first group carries it.
     const auto* first = qobject_cast<const QGroupBox*>(t.control(PageControls[tab][0]));
     QVERIFY(first);
-    QVERIFY2(first->title().trimmed().startsWith(t.s.TabControl1->tabText(tab).trimmed()),
+    QVERIFY2(first->title().trimmed().startsWith(
+                 withoutMnemonic(t.s.TabControl1->tabText(tab)).trimmed()),
              qPrintable(first->title()));
     for (const QString& name : PageControls[tab]) {
         const QWidget* c = t.control(name);
@@ -196,6 +207,112 @@ void TestOnScreen::eachTabShowsOnlyItsPage() {
                 QVERIFY2(!onTop(t.s, c, at), qPrintable(name + " shows through"));
         }
     }
+}
+
+void TestOnScreen::headingsStandOverTheirColumns_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QStringList>("words");
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPixelSize(13);
+    for (const auto& [name, font] :
+         {std::pair{"sans 11", sansFont(11)}, std::pair{"sans 8", sansFont(8)},
+          std::pair{"serif 13", serif}}) {
+        QTest::addRow("Danish, %s", name) << 0 << font << QStringList{"Start", "Slut", "Pris"};
+        QTest::addRow("English, %s", name) << 1 << font << QStringList{"Begin", "End", "Prize"};
+    }
+}
+
+// Each word of the heading line stands over its own column, from the column's left edge, in
+// either language and whatever the font: "Start" over the from time, "Slut" over the to
+// time, "Pris" over the price.
+void TestOnScreen::headingsStandOverTheirColumns() {
+    QFETCH(int, language);
+    QFETCH(QFont, font);
+    QFETCH(QStringList, words);
+    Setup t(tele("[Sprog]\r\nsprog=" + QByteArray::number(language) + "\r\n"));
+    t.s.setFont(font);
+    t.clickTab(1);
+    const QWidget* columns[][2] = {{t.s.ComboBox9, t.s.ComboBox10},
+                                   {t.s.ComboBox11, t.s.ComboBox12},
+                                   {t.s.ComboBox13, t.s.ComboBox13}};
+    for (int i = 0; i < 3; ++i) {
+        const QLabel* heading = t.s.Label3->heading(i);
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), words[i]);
+        const int left = columns[i][0]->mapTo(&t.s, QPoint()).x();
+        const int right = columns[i][1]->mapTo(&t.s, QPoint(columns[i][1]->width(), 0)).x();
+        const QRect at(heading->mapTo(&t.s, QPoint()), heading->size());
+        QCOMPARE(at.left(), left);
+        QVERIFY2(at.right() < right, qPrintable(words[i]));
+        // Drawn where it stands: nothing covers the word's first letters.
+        QVERIFY2(onTop(t.s, heading, QPoint(2, heading->height() / 2)), qPrintable(words[i]));
+    }
+    // The weekday column has no heading.
+    const int weekdayRight = t.s.ComboBox2->mapTo(&t.s, QPoint(t.s.ComboBox2->width(), 0)).x();
+    QVERIFY(t.s.Label3->heading(0)->mapTo(&t.s, QPoint()).x() > weekdayRight);
+}
+
+void TestOnScreen::lettersPickTabsAndButtons_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("letters"); // of the five tabs, in order
+    QTest::newRow("Danish") << 0 << "ubsmt";
+    QTest::newRow("English") << 1 << "pelms";
+}
+
+// Alt and a tab's letter show the tab with its page, as a click on it; the letters of the
+// tabs and buttons differ within the window.
+void TestOnScreen::lettersPickTabsAndButtons() {
+    QFETCH(int, language);
+    QFETCH(QString, letters);
+    Setup t(tele("[Sprog]\r\nsprog=" + QByteArray::number(language) + "\r\n"));
+    QSet<QKeySequence> seen;
+    QStringList captions;
+    for (int i = 0; i < t.s.TabControl1->count(); ++i)
+        captions.append(t.s.TabControl1->tabText(i));
+    for (const QPushButton* b : {t.s.Button4, t.s.Button2, t.s.Button7})
+        captions.append(b->text());
+    for (const QString& caption : captions) {
+        const QKeySequence letter = QKeySequence::mnemonic(caption);
+        QVERIFY2(!letter.isEmpty() && !seen.contains(letter), qPrintable(caption));
+        seen.insert(letter);
+    }
+    for (int tab : {3, 1, 4, 0, 2}) {
+        QTest::keyClick(&t.s, letters.at(tab).toLatin1(), Qt::AltModifier);
+        QCOMPARE(t.s.TabControl1->currentIndex(), tab);
+        for (const QString& name : PageControls[tab]) {
+            const QWidget* c = t.control(name);
+            QVERIFY2(onTop(t.s, c, c->rect().center()), qPrintable(name + " is not on top"));
+        }
+    }
+}
+
+void TestOnScreen::altLetterNeverTypes_data() {
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Alt+F: Fortryd") << 'f' << true;
+    QTest::newRow("Alt+Q: no letter of the window") << 'q' << false;
+    QTest::newRow("Alt+L: Luk, disabled") << 'l' << false;
+}
+
+// In the provider field Alt and a letter never type the letter: the name stays, and no
+// provider of that letter is made.
+void TestOnScreen::altLetterNeverTypes() {
+    QFETCH(char, letter);
+    QFETCH(bool, closes);
+    Setup t(tele("alle=1\r\n[AlleBoss]\r\n1=Tele\r\n"));
+    t.s.Edit1->setFocus();
+    t.s.Edit1->selectAll();
+    QTest::keyClick(QApplication::focusWidget(), letter, Qt::AltModifier);
+    QCOMPARE(t.s.Edit1->text(), QStringLiteral("Tele"));
+    // A button's letter presses it as a click does, with its short animation.
+    if (closes)
+        QTRY_VERIFY(!t.s.isVisible());
+    else
+        QTest::mouseClick(t.s.Button4, Qt::LeftButton);
+    QVERIFY(!t.s.isVisible());
+    t.f.close();
+    QVERIFY(!t.app.iniBytes().contains("=f\r\n"));
 }
 
 void TestOnScreen::clicksReachThePageShown_data() {
@@ -454,7 +571,7 @@ void TestOnScreen::oneLanguageAfterClose() {
     QCOMPARE(status.panelText(0), mode);
     QCOMPARE(t.f.HeaderControl1->panelText(0),
              english ? QStringLiteral("Time") : QStringLiteral("Klokken"));
-    QCOMPARE(t.f.SkjulStart->text(),
+    QCOMPARE(withoutMnemonic(t.f.SkjulStart->text()),
              english ? QStringLiteral("Hide \"Start\"") : QStringLiteral("Skjul \"Start\""));
 }
 
@@ -637,19 +754,19 @@ void TestOnScreen::helpNamesWhatTheProgramShows() {
     f.Button2Click(); // "Stop" is a caption while metering
     QSet<QString> captions;
     for (const QAction* a : f.findChildren<QAction*>())
-        captions.insert(a->text());
+        captions.insert(withoutMnemonic(a->text()));
     for (const QMenu* m : f.findChildren<QMenu*>())
-        captions.insert(m->title());
+        captions.insert(withoutMnemonic(m->title()));
     const Forms& forms = app.forms();
     for (const QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(forms.BeregningForm),
                              static_cast<QWidget*>(forms.KronerIaltForm1)}) {
         for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            captions.insert(b->text());
+            captions.insert(withoutMnemonic(b->text()));
         for (const QGroupBox* g : w->findChildren<QGroupBox*>())
             captions.insert(g->title().trimmed());
     }
     for (int i = 0; i < forms.BeregningForm->TabControl1->count(); ++i)
-        captions.insert(forms.BeregningForm->TabControl1->tabText(i).trimmed());
+        captions.insert(withoutMnemonic(forms.BeregningForm->TabControl1->tabText(i)).trimmed());
     captions.insert(forms.BeregningForm->windowTitle());
     const SessionTexts& session = sessionTexts(language);
     for (const QString& text :

@@ -42,7 +42,15 @@ void TestProfile::missingSectionGivesDefaults() {
     QCOMPARE(p.valuta, QStringLiteral("Kroner"));
     QCOMPARE(p.besked, QStringLiteral("20"));
     QCOMPARE(p.port, 4);
+#ifdef Q_OS_WIN
     QCOMPARE(p.prcheck3, true);
+#else
+    // Elsewhere than on Windows no program is named or offered at start.
+    QCOMPARE(p.prcheck3, false);
+    for (const QString& text : {p.program, p.program1, p.program2, p.navn1, p.navn2, p.navn3})
+        QCOMPARE(text, QString());
+#endif
+    QVERIFY(!p.prcheck && !p.prcheck1 && !p.prcheck2);
     QCOMPARE(p.startbutton, true);
     QCOMPARE(p.periods[0].FromHour, 24);
     QCOMPARE(p.periods[0].FromMinute, 1);
@@ -50,7 +58,9 @@ void TestProfile::missingSectionGivesDefaults() {
     QCOMPARE(p.periods[2].FromHour, 19);
     QCOMPARE(p.periods[2].ToHour, 7);
     COMPARE_EXACT(p.periods[2].Price, 0.32f);
+#ifdef Q_OS_WIN
     QCOMPARE(p.navn2, QStringLiteral("MS-Explore"));
+#endif
 }
 
 void TestProfile::encodings_data() {

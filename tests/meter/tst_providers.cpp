@@ -2,12 +2,15 @@
 // by another's, the list of all providers keeps every entry and finds new ones, and a name
 // the settings file cannot carry is refused. And a stored language other than Danish is
 // English everywhere.
+#include "meter/core/form1.h"
 #include "meter/settings/beregningform.h"
 #include "meter/settings/bossselectionform.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -40,7 +43,63 @@ private slots:
     void storedLanguageOtherThanDanish();
     void listPickedByMouseAndKeys_data();
     void listPickedByMouseAndKeys();
+    void everyEntryChoosable_data();
+    void everyEntryChoosable();
 };
+
+// "Skift Udbyder": the list opens on its first entry; the arrow keys move without choosing,
+// Enter, Space or a click chooses the entry, the first as well as any other.
+void TestProviders::everyEntryChoosable_data() {
+    QTest::addColumn<QString>("keys"); // "D" Down, "U" Up, "E" Enter, "S" Space, "C" a click
+    QTest::addColumn<int>("clicked");  // the row a click goes to
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("click on the first") << "C" << 0 << "Tele";
+    QTest::newRow("click on the third") << "C" << 2 << "Mail";
+    QTest::newRow("Enter on the first") << "E" << 0 << "Tele";
+    QTest::newRow("Space on the first") << "S" << 0 << "Tele";
+    QTest::newRow("Down, Enter") << "DE" << 0 << "Net";
+    QTest::newRow("Down, Down, Up, Enter") << "DDUE" << 0 << "Net";
+    QTest::newRow("Down, Down, then a click on the first") << "DDC" << 0 << "Tele";
+    QTest::newRow("Down alone chooses nothing") << "DD" << 0 << "";
+}
+
+void TestProviders::everyEntryChoosable() {
+    QFETCH(QString, keys);
+    QFETCH(int, clicked);
+    QFETCH(QString, chosen);
+    TestApp app(providers("alle=3\r\n[AlleBoss]\r\n1=Tele\r\n2=Net\r\n3=Mail\r\n"));
+    app.start();
+    bool openAfterKeys = false;
+    app.t.modals.expect<TBossSelectionForm>([&](TBossSelectionForm& b) {
+        QListView* list = b.ListBox1;
+        QCOMPARE(list->currentIndex().row(), 0);
+        for (const QChar key : keys) {
+            QVERIFY2(b.isVisible(), "chosen before the last key");
+            switch (key.unicode()) {
+            case u'D':
+                QTest::keyClick(list, Qt::Key_Down);
+                break;
+            case u'U':
+                QTest::keyClick(list, Qt::Key_Up);
+                break;
+            case u'E':
+                QTest::keyClick(list, Qt::Key_Return);
+                break;
+            case u'S':
+                QTest::keyClick(list, Qt::Key_Space);
+                break;
+            default:
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(b.ListBox1Items->index(clicked)).center());
+            }
+        }
+        openAfterKeys = b.isVisible();
+    });
+    app.form1().Skiftudbyder->trigger();
+    QCOMPARE(openAfterKeys, chosen.isEmpty());
+    // Closed without a choice, the provider stays.
+    QCOMPARE(app.form1().ProviderName, chosen.isEmpty() ? QStringLiteral("Tele") : chosen);
+}
 
 void TestProviders::typedNames_data() {
     QTest::addColumn<QByteArray>("ini");
@@ -195,7 +254,7 @@ void TestProviders::storedLanguageOtherThanDanish() {
     app.start();
     app.tick();
     // The table's texts and those built where they are shown agree.
-    QCOMPARE(app.form1().Fil->title(), menu);
+    QCOMPARE(withoutMnemonic(app.form1().Fil->title()), menu);
     QCOMPARE(app.forms().BeregningForm->windowTitle(), caption);
     QCOMPARE(app.form1().StatusBar2->panelText(0), status);
 }
@@ -206,11 +265,11 @@ void TestProviders::listPickedByMouseAndKeys_data() {
     QTest::newRow("click on the second row") << "click 1"
                                              << "Net";
     QTest::newRow("click on the third row") << "click 2" << QString::fromUtf8("Ærø");
+    // None of these picks anything: the keys only move, and the entries cannot be edited in
+    // place.
     QTest::newRow("down") << "Down"
-                          << "Net";
-    QTest::newRow("end") << "End" << QString::fromUtf8("Ærø");
-    // Neither picks anything: the first row is already the current one, and the entries
-    // cannot be edited in place.
+                          << "";
+    QTest::newRow("end") << "End" << "";
     QTest::newRow("up on the first row") << "Up"
                                          << "";
     QTest::newRow("F2") << "F2"
@@ -218,7 +277,7 @@ void TestProviders::listPickedByMouseAndKeys_data() {
 }
 
 // The list window shows the listed providers up to the first gap in rows of 13 pixels, the
-// first current, and a pick by mouse or key puts the name in the provider field and closes.
+// first current, and a pick by mouse puts the name in the provider field and closes.
 void TestProviders::listPickedByMouseAndKeys() {
     QFETCH(QString, action);
     QFETCH(QString, picked);

@@ -5,6 +5,7 @@
 #include "meter/settings/beregningform.h"
 #include "meter/settings/bossselectionform.h"
 #include "meter/ui/infoform.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/exact.h"
 #include "tests/support/inivalues.h"
@@ -314,7 +315,7 @@ void TestSequences::restart() {
     TForm1& f = second.f;
     QCOMPARE(f.ProviderName, provider);
     QCOMPARE(f.StatusBar2->panelText(2), panel);
-    QCOMPARE(f.Fil->title(), menu);
+    QCOMPARE(withoutMnemonic(f.Fil->title()), menu);
     QCOMPARE(f.StatusBar1->panelText(3), total);
     QCOMPARE(int(f.meter.TotalSeconds), seconds);
     QCOMPARE(f.pos(), position);

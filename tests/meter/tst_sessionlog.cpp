@@ -11,6 +11,7 @@
 #include "meter/ui/infoform.h"
 #include "platform/inifile.h"
 #include "platform/text.h"
+#include "platform/widgets/mnemonics.h"
 #include "platform/widgets/panelrow.h"
 #include "tests/support/exact.h"
 #include "tests/support/smallfs.h"
@@ -487,8 +488,8 @@ void TestSessionLog::windowFollowsTheLanguage() {
     app.t.clock.set(1997, 1, 13, 8, 0);
     app.start();
     TForm1& f = app.form1();
-    QCOMPARE(f.Sessioner->text(), QStringLiteral("Sessions..."));
-    QCOMPARE(f.Sessioner1->text(), QStringLiteral("Sessions..."));
+    QCOMPARE(withoutMnemonic(f.Sessioner->text()), QStringLiteral("Sessions..."));
+    QCOMPARE(withoutMnemonic(f.Sessioner1->text()), QStringLiteral("Sessions..."));
     f.Button2Click();
     run(app, 3);
     f.Button2Click();
@@ -506,8 +507,8 @@ void TestSessionLog::windowFollowsTheLanguage() {
     // Back to Danish: the menu items and the window, already built, follow.
     f.Language = 0;
     f.ApplyLanguage();
-    QCOMPARE(f.Sessioner->text(), QStringLiteral("Sessioner..."));
-    QCOMPARE(f.Sessioner1->text(), QStringLiteral("Sessioner..."));
+    QCOMPARE(withoutMnemonic(f.Sessioner->text()), QStringLiteral("Sessioner..."));
+    QCOMPARE(withoutMnemonic(f.Sessioner1->text()), QStringLiteral("Sessioner..."));
     app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("Sessioner"));
         QCOMPARE(w.Label1->text(), QStringLiteral("januar 1997"));

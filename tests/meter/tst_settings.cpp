@@ -8,6 +8,7 @@
 #include "platform/widgets/panelrow.h"
 #include "tests/support/exact.h"
 #include "tests/support/failingsavefile.h"
+#include "tests/support/inivalues.h"
 #include "tests/support/smallfs.h"
 #include "tests/support/testapp.h"
 
@@ -37,13 +38,8 @@ const QByteArray FirstSave = "[Window]\r\nleft=196\r\ntop=223\r\n"
                              "toM3=30\r\nextra3=0.32\r\ncheck1=0\r\ncheck2=0\r\ncheck3=0\r\n"
                              "check4=0\r\nbesked=20\r\nradio1=0\r\nport=4\r\nradio3=0\r\n"
                              "radio7=0\r\nselectboss=0\r\nprcheck=0\r\nprcheck1=0\r\n"
-                             "prcheck2=0\r\nprcheck3=1\r\n"
-                             "program=C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
-                             "Mail.{89292102-4755-11cf-9DC2-00AA006C2B84}\r\n"
-                             "program1=C:\\Program Files\\Microsoft Internet\\IEXPLORE.EXE\r\n"
-                             "program2=C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
-                             "News.{89292103-4755-11cf-9DC2-00AA006C2B84}\r\n"
-                             "navn1=MS-Mail\r\nnavn2=MS-Explore\r\nnavn3=MS-News\r\n"
+                             "prcheck2=0\r\n" +
+                             DefaultProgramChoice + DefaultProgramKeys +
                              "startbutton=1\r\n"
                              "[Sprog]\r\nsprog=0\r\n";
 

@@ -60,6 +60,11 @@ private slots:
     void countersOutOfRangeKept();
     void periodTimesChecked_data();
     void periodTimesChecked();
+    void delayOutOfRangeKept_data();
+    void delayOutOfRangeKept();
+    void pricesTakeTheComma_data();
+    void pricesTakeTheComma();
+    void pastedNonNumberRefused();
     void programFileChosen_data();
     void programFileChosen();
     void programDialogCarriesOver();
@@ -105,28 +110,40 @@ void TestSetupFields::countersOutOfRangeKept_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
+    // The box that says why, in the general error box for a value out of range; none when
+    // the text stands.
+    QTest::addColumn<QString>("box");
+    const QString range = QStringLiteral("%1 er uden for området 0 til 65535.");
     QTest::newRow("hours pasted 70000") << "Edit6" << false << "70000"
                                         << "12"
-                                        << "Tele/totalhour=12";
+                                        << "Tele/totalhour=12" << range.arg(70000);
     // Key by key, 7000 was taken before the fifth digit.
     QTest::newRow("hours typed 70000") << "Edit6" << true << "70000"
                                        << "7000"
-                                       << "Tele/totalhour=7000";
+                                       << "Tele/totalhour=7000" << range.arg(70000);
+    QTest::newRow("hours typed 99999") << "Edit6" << true << "99999"
+                                       << "9999"
+                                       << "Tele/totalhour=9999" << range.arg(99999);
     QTest::newRow("hours pasted 65535") << "Edit6" << false << "65535"
                                         << "65535"
-                                        << "Tele/totalhour=65535";
+                                        << "Tele/totalhour=65535" << QString();
     QTest::newRow("minutes pasted 65536") << "Edit7" << false << "65536"
                                           << "34"
-                                          << "Tele/totalminute=34";
-    QTest::newRow("seconds pasted 99999999999") << "Edit8" << false << "99999999999"
-                                                << "56"
-                                                << "Tele/totalsecund=56";
+                                          << "Tele/totalminute=34" << range.arg(65536);
+    QTest::newRow("seconds pasted 99999999999")
+        << "Edit8" << false << "99999999999"
+        << "56"
+        << "Tele/totalsecund=56" << range.arg(QStringLiteral("99999999999"));
     QTest::newRow("seconds pasted -1") << "Edit8" << false << "-1"
                                        << "56"
-                                       << "Tele/totalsecund=56";
+                                       << "Tele/totalsecund=56" << range.arg(-1);
+    QTest::newRow("seconds pasted 12abc") << "Edit8" << false << "12abc"
+                                          << "56"
+                                          << "Tele/totalsecund=56"
+                                          << "\"12abc\" er ikke et helt tal.";
     QTest::newRow("seconds emptied") << "Edit8" << false << ""
                                      << ""
-                                     << "Tele/totalsecund=0";
+                                     << "Tele/totalsecund=0" << QString();
 }
 
 void TestSetupFields::countersOutOfRangeKept() {
@@ -135,67 +152,210 @@ void TestSetupFields::countersOutOfRangeKept() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
+    QFETCH(QString, box);
     Setup t(tele("totalhour=12\r\ntotalminute=34\r\ntotalsecund=56\r\n"));
     QLineEdit* e = t.control<QLineEdit>(field);
+    const bool range = box.contains(QStringLiteral("uden for"));
+    if (range)
+        t.app.t.messages.expectGeneralError(box);
     edit(e, typed, text);
     QCOMPARE(e->text(), shown);
+    // Once, whatever the keys that led there.
+    QCOMPARE(t.app.t.messages.texts(), box.isEmpty() ? QStringList() : QStringList{box});
     QTest::mouseClick(t.s.Button2, Qt::LeftButton);
     QVERIFY(!t.s.isVisible());
     compareFile(t.app.iniBytes(), {stored});
 }
 
 void TestSetupFields::periodTimesChecked_data() {
+    QTest::addColumn<int>("language");
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("typed");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("hour 25 typed") << "ComboBox9" << true << "25"
+    QTest::addColumn<QString>("message");
+    const QString hour =
+        QStringLiteral("\"%1\" kan ikke bruges som time. En time er fra 0 til 24, og 0 er midnat.");
+    const QString minute =
+        QStringLiteral("\"%1\" kan ikke bruges som minut. Et minut er fra 0 til 59.");
+    // The hour typed 2 was taken before the 5; the 5 is refused with a word why.
+    QTest::newRow("hour 25 typed") << 0 << "ComboBox9" << true << "25"
                                    << "2"
-                                   << "Tele/fromT1=2";
-    QTest::newRow("hour 25 pasted") << "ComboBox9" << false << "25"
+                                   << "Tele/fromT1=2" << hour.arg(25);
+    QTest::newRow("hour 25 typed, English")
+        << 1 << "ComboBox9" << true << "25"
+        << "2"
+        << "Tele/fromT1=2"
+        << "\"25\" cannot be used as an hour. An hour is from 0 to 24, and 0 is midnight.";
+    QTest::newRow("hour 25 pasted") << 0 << "ComboBox9" << false << "25"
                                     << "00"
-                                    << "Tele/fromT1=24";
-    QTest::newRow("hour 7.5 typed") << "ComboBox11" << true << "7.5"
-                                    << "7"
-                                    << "Tele/toT1=7";
-    QTest::newRow("hour 7.5 pasted") << "ComboBox11" << false << "7.5"
+                                    << "Tele/fromT1=24" << hour.arg(25);
+    // Each refused key has its word: the point, then the 5 that makes 75.
+    QTest::newRow("hour 7.5 typed")
+        << 0 << "ComboBox11" << true << "7.5"
+        << "7"
+        << "Tele/toT1=7" << hour.arg(QStringLiteral("7.")) + u'|' + hour.arg(75);
+    QTest::newRow("hour 7.5 pasted") << 0 << "ComboBox11" << false << "7.5"
                                      << "23"
-                                     << "Tele/toT1=23";
-    QTest::newRow("hour 24") << "ComboBox17" << false << "24"
+                                     << "Tele/toT1=23" << hour.arg(QStringLiteral("7.5"));
+    QTest::newRow("hour 24") << 0 << "ComboBox17" << false << "24"
                              << "24"
-                             << "Tele/fromT3=24";
-    QTest::newRow("hour 0 is midnight") << "ComboBox19" << false << "0"
+                             << "Tele/fromT3=24" << QString();
+    QTest::newRow("hour 0 is midnight") << 0 << "ComboBox19" << false << "0"
                                         << "0"
-                                        << "Tele/toT3=24";
-    QTest::newRow("minute 60 pasted") << "ComboBox10" << false << "60"
+                                        << "Tele/toT3=24" << QString();
+    QTest::newRow("minute 60 pasted") << 0 << "ComboBox10" << false << "60"
                                       << "01"
-                                      << "Tele/fromM1=1";
-    QTest::newRow("minute 59 typed") << "ComboBox12" << true << "59"
+                                      << "Tele/fromM1=1" << minute.arg(60);
+    QTest::newRow("minute 60 typed, English")
+        << 1 << "ComboBox10" << true << "60"
+        << "06"
+        << "Tele/fromM1=6"
+        << "\"60\" cannot be used as a minute. A minute is from 0 to 59.";
+    QTest::newRow("minute 59 typed") << 0 << "ComboBox12" << true << "59"
                                      << "59"
-                                     << "Tele/toM1=59";
-    QTest::newRow("minute -5 pasted") << "ComboBox20" << false << "-5"
+                                     << "Tele/toM1=59" << QString();
+    QTest::newRow("minute -5 pasted") << 0 << "ComboBox20" << false << "-5"
                                       << "30"
-                                      << "Tele/toM3=30";
-    QTest::newRow("minute 1e1 pasted") << "ComboBox18" << false << "1e1"
+                                      << "Tele/toM3=30" << minute.arg(-5);
+    QTest::newRow("minute 1e1 pasted") << 0 << "ComboBox18" << false << "1e1"
                                        << "30"
-                                       << "Tele/fromM3=30";
+                                       << "Tele/fromM3=30" << minute.arg(QStringLiteral("1e1"));
 }
 
 void TestSetupFields::periodTimesChecked() {
+    QFETCH(int, language);
     QFETCH(QString, list);
     QFETCH(bool, typed);
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
-    Setup t(tele("check1=1\r\ncheck4=1\r\n"));
+    QFETCH(QString, message);
+    Setup t(tele("check1=1\r\ncheck4=1\r\n") +
+            (language ? QByteArray("[Sprog]\r\nsprog=1\r\n") : QByteArray()));
     t.s.selectTab(1);
     QComboBox* l = t.control<QComboBox>(list);
     edit(l->lineEdit(), typed, text);
     QCOMPARE(l->currentText(), shown);
+    QCOMPARE(t.app.t.messages.texts(), message.isEmpty() ? QStringList() : message.split(u'|'));
     QTest::mouseClick(t.s.Button2, Qt::LeftButton);
     QVERIFY(!t.s.isVisible());
     compareFile(t.app.iniBytes(), {stored});
+}
+
+void TestSetupFields::delayOutOfRangeKept_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("in range") << "45"
+                              << "45"
+                              << "Tele/delay=45" << QString();
+    QTest::newRow("beyond 32 bits") << "99999999999"
+                                    << "15"
+                                    << "Tele/delay=15"
+                                    << "99999999999 er uden for området 0 til 2147483647.";
+    QTest::newRow("letters after digits") << "12abc"
+                                          << "15"
+                                          << "Tele/delay=15"
+                                          << "\"12abc\" er ikke et helt tal.";
+}
+
+// The delay is never silently another number than the one typed.
+void TestSetupFields::delayOutOfRangeKept() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(QString, box);
+    Setup t(tele("delay=15\r\n"));
+    if (box.contains(QStringLiteral("uden for")))
+        t.app.t.messages.expectGeneralError(box);
+    edit(t.s.Edit10, false, text);
+    QCOMPARE(t.s.Edit10->text(), shown);
+    QCOMPARE(t.app.t.messages.texts(), box.isEmpty() ? QStringList() : QStringList{box});
+    QTest::mouseClick(t.s.Button2, Qt::LeftButton);
+    compareFile(t.app.iniBytes(), {stored});
+}
+
+// A price typed the Danish way: the comma is the point, in every price field; a text that is
+// still no number is refused where it is seen, never taken as another number.
+void TestSetupFields::pricesTakeTheComma_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    const QString refused = QStringLiteral("\"%1\" er ikke et tal. Feltet beholder sin pris.");
+    QTest::newRow("minute price 0,50") << "Edit3"
+                                       << "0,50"
+                                       << "0.50"
+                                       << "Tele/minute=0.50" << QString();
+    QTest::newRow("start price 1,25") << "Edit2"
+                                      << "1,25"
+                                      << "1.25"
+                                      << "Tele/start=1.25" << QString();
+    QTest::newRow("total 12,5") << "Edit5"
+                                << "12,5"
+                                << "12.5"
+                                << "Tele/total=12.50" << QString();
+    QTest::newRow("period price 0,3") << "ComboBox13"
+                                      << "0,3"
+                                      << "0.3"
+                                      << "Tele/extra1=0.30" << QString();
+    QTest::newRow("rest of week price 1,05") << "ComboBox21"
+                                             << "1,05"
+                                             << "1.05"
+                                             << "Tele/extra3=1.05" << QString();
+    // The second separator is refused; what was typed before it stands.
+    QTest::newRow("minute price 0,5,") << "Edit3"
+                                       << "0,5,"
+                                       << "0.5"
+                                       << "Tele/minute=0.5" << refused.arg(QStringLiteral("0.5."));
+    QTest::newRow("period price 1.2,") << "ComboBox8"
+                                       << "1.2,"
+                                       << "1.2"
+                                       << "Tele/extra2=1.20" << refused.arg(QStringLiteral("1.2."));
+}
+
+void TestSetupFields::pricesTakeTheComma() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    Setup t(tele("check1=1\r\ncheck2=1\r\ncheck4=1\r\nminute=0.25\r\n"));
+    QWidget* w = t.control<QWidget>(field);
+    QLineEdit* e = qobject_cast<QLineEdit*>(w);
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+        t.s.selectTab(1);
+        e = list->lineEdit();
+    }
+    e->selectAll();
+    // Key by key, as the user types, through the dialog's key filter.
+    QTest::keyClicks(w, text);
+    QCOMPARE(e->text(), shown);
+    QCOMPARE(t.app.t.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QTest::mouseClick(t.s.Button2, Qt::LeftButton);
+    QVERIFY(!t.s.isVisible());
+    compareFile(t.app.iniBytes(), {stored});
+}
+
+// A text put in by other means than typing (pasted from the field's menu) that is no price
+// is refused as well; the field shows the price it keeps.
+void TestSetupFields::pastedNonNumberRefused() {
+    Setup t(tele("minute=0.25\r\n"));
+    t.s.Edit3->selectAll();
+    t.s.Edit3->insert(QStringLiteral("abc"));
+    QCOMPARE(t.s.Edit3->text(), QStringLiteral("0.25"));
+    QCOMPARE(t.app.t.messages.texts(),
+             QStringList{QStringLiteral("\"abc\" er ikke et tal. Feltet beholder sin pris.")});
+    COMPARE_EXACT(t.f.CurrentMinutePrice, 0.25f);
+    t.s.Edit3->selectAll();
+    t.s.Edit3->insert(QStringLiteral("2,5"));
+    QCOMPARE(t.s.Edit3->text(), QStringLiteral("2.5"));
+    COMPARE_EXACT(t.f.CurrentMinutePrice, 2.5f);
+    QCOMPARE(t.app.t.messages.texts().size(), 1);
 }
 
 void TestSetupFields::programFileChosen_data() {

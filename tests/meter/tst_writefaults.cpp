@@ -6,6 +6,7 @@
 #include "meter/ui/kronerialtform.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/inivalues.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/smallfs.h"
 #include "tests/support/testapp.h"
@@ -158,13 +159,10 @@ selectboss=0
 prcheck=0
 prcheck1=0
 prcheck2=0
-program=C:\WINDOWS\EXPLORER.EXE /root,c:\windows\Internet Mail.{89292102-4755-11cf-9DC2-00AA006C2B84}
-program1=C:\Program Files\Microsoft Internet\IEXPLORE.EXE
-program2=C:\WINDOWS\EXPLORER.EXE /root,c:\windows\Internet News.{89292103-4755-11cf-9DC2-00AA006C2B84}
-navn1=MS-Mail
-navn2=MS-Explore
-navn3=MS-News
-startbutton=1
+)")
+                                    .replace("\n", "\r\n") +
+                                DefaultProgramKeys +
+                                QByteArray(R"(startbutton=1
 [Window]
 left=196
 top=223

@@ -128,17 +128,19 @@ meter >"$scratch/first.log" 2>&1 &
 first=$!
 pids+=($first)
 
-# First start: the setup dialog, then the program choice; both closed as a user closes them.
+# First start: the setup dialog, closed as a user closes it. A new user on Linux has no start
+# programs, so no program choice follows.
 setup=$(timeout 30 bash -c "$(declare -f window); window '^Opsætning$'") || fail "no setup dialog"
 [ -f "$ini.lock" ] || fail "no lock beside $ini"
 [ ! -e "$root/usr/bin/taksivo.Ini" ] || fail "settings file beside the installed program"
 shot first-start
 press "$setup" alt+F4
-choice=$(timeout 30 bash -c "$(declare -f window); window '^Vælg program$'") || fail "no program choice"
-press "$choice" alt+F4
 main=$(timeout 30 bash -c "$(declare -f window); window '^Taksivo v1.3$'") || fail "no main window"
 sleep 1
 shot main-window
+if xdotool search --onlyvisible --name '^Vælg program$' >/dev/null 2>&1; then
+    fail "a program choice offered to a new user without programs"
+fi
 
 # The help text comes from the installed data directory: no "file not found" box.
 press "$main" F1

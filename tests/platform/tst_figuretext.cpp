@@ -24,7 +24,29 @@ private slots:
     void samePixelsAsDrawText_data();
     void samePixelsAsDrawText();
     void figuresTakeTheGlyphPath();
+    void desktopFontScale_data();
+    void desktopFontScale();
 };
+
+// The desktop's font against the 12 pixels the windows were laid out for.
+void TestFigureText::desktopFontScale_data() {
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("as laid out") << 12 << 1.0;
+    QTest::newRow("smaller") << 9 << 1.0;
+    QTest::newRow("a little larger") << 13 << 1.0;
+    QTest::newRow("a quarter larger") << 15 << 1.25;
+    QTest::newRow("half again") << 18 << 1.5;
+    QTest::newRow("twice") << 24 << 2.0;
+    QTest::newRow("far too large") << 200 << 4.0;
+    QTest::newRow("none") << 0 << 1.0;
+}
+
+void TestFigureText::desktopFontScale() {
+    QFETCH(int, pixels);
+    QFETCH(double, scale);
+    QCOMPARE(taksivo::desktopFontScale(pixels), scale);
+}
 
 void TestFigureText::samePixelsAsDrawText_data() {
     QTest::addColumn<QFont>("font");

@@ -112,6 +112,9 @@ private slots:
     void decimalNumberUnderGermanLocale();
     void decimalNumberUnderGermanCLocale();
 
+    void typedPrice_data();
+    void typedPrice();
+
     void toSingle_data();
     void toSingle();
     void toSingleRaisesNoOverflow();
@@ -474,6 +477,56 @@ void TextTest::decimalNumberUnderGermanCLocale() {
 }
 
 // ---- toSingle ----------------------------------------------------------------------------
+
+// A typed price: the comma is the point, and a text that is no price says so instead of
+// becoming another number.
+void TextTest::typedPrice_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pointed");
+    QTest::addColumn<bool>("price");
+    QTest::addColumn<double>("value");
+    QTest::newRow("Danish 0,50") << "0,50"
+                                 << "0.50" << true << 0.5;
+    QTest::newRow("point") << "0.50"
+                           << "0.50" << true << 0.5;
+    QTest::newRow("comma first") << ",5"
+                                 << ".5" << true << 0.5;
+    QTest::newRow("comma last") << "12,"
+                                << "12." << true << 12.0;
+    QTest::newRow("lone comma") << ","
+                                << "." << true << 0.0;
+    QTest::newRow("empty") << ""
+                           << "" << true << 0.0;
+    QTest::newRow("blanks round") << " 1.25\t"
+                                  << " 1.25\t" << true << 1.25;
+    QTest::newRow("two commas") << "1,2,3"
+                                << "1.2.3" << false << 0.0;
+    QTest::newRow("comma and point") << "1,000.50"
+                                     << "1.000.50" << false << 0.0;
+    QTest::newRow("letters") << "abc"
+                             << "abc" << false << 0.0;
+    QTest::newRow("trailing letter") << "0.5x"
+                                     << "0.5x" << false << 0.0;
+    QTest::newRow("sign") << "-1"
+                          << "-1" << false << 0.0;
+    QTest::newRow("exponent") << "1e2"
+                              << "1e2" << false << 0.0;
+    QTest::newRow("blank inside") << "1 5"
+                                  << "1 5" << false << 0.0;
+    QTest::newRow("Arabic digits")
+        << QString::fromUtf8("\u0661") << QString::fromUtf8("\u0661") << false << 0.0;
+}
+
+void TextTest::typedPrice() {
+    QFETCH(QString, typed);
+    QFETCH(QString, pointed);
+    QFETCH(bool, price);
+    QFETCH(double, value);
+    QCOMPARE(pointedPrice(typed), pointed);
+    QCOMPARE(isPriceText(pointed), price);
+    if (price)
+        QCOMPARE(taksivo::decimalNumber(pointed), value);
+}
 
 void TextTest::toSingle_data() {
     QTest::addColumn<double>("value");

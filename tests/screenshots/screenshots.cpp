@@ -25,7 +25,9 @@ using namespace taksivo::test;
 namespace {
 const QByteArray Profile = "[Boss]\r\nboss=Tele\r\n[Tele]\r\nstart=0.12\r\nminute=0.47\r\n"
                            "total=184.35\r\ntotalhour=41\r\ntotalminute=12\r\ntotalsecund=7\r\n"
-                           "check3=1\r\nbesked=2\r\nprcheck3=0\r\n";
+                           "check3=1\r\nbesked=2\r\nprcheck3=0\r\n"
+                           "prcheck=1\r\nprogram=thunderbird\r\nnavn1=Thunderbird\r\n"
+                           "prcheck1=1\r\nprogram1=firefox\r\nnavn2=Firefox\r\n";
 
 bool save(QWidget& window, const QString& path) {
     window.show();

@@ -8,6 +8,23 @@
 
 namespace taksivo::test {
 
+// The start-program keys as a profile that never had programs named saves them: Windows'
+// own programs there, nothing elsewhere.
+#ifdef Q_OS_WIN
+inline const QByteArray DefaultProgramKeys =
+    "program=C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
+    "Mail.{89292102-4755-11cf-9DC2-00AA006C2B84}\r\n"
+    "program1=C:\\Program Files\\Microsoft Internet\\IEXPLORE.EXE\r\n"
+    "program2=C:\\WINDOWS\\EXPLORER.EXE /root,c:\\windows\\Internet "
+    "News.{89292103-4755-11cf-9DC2-00AA006C2B84}\r\n"
+    "navn1=MS-Mail\r\nnavn2=MS-Explore\r\nnavn3=MS-News\r\n";
+inline const QByteArray DefaultProgramChoice = "prcheck3=1\r\n";
+#else
+inline const QByteArray DefaultProgramKeys =
+    "program=\r\nprogram1=\r\nprogram2=\r\nnavn1=\r\nnavn2=\r\nnavn3=\r\n";
+inline const QByteArray DefaultProgramChoice = "prcheck3=0\r\n";
+#endif
+
 // The values of a settings file as lower-case "section/key" -> value, read from its bytes
 // here rather than through the program's own reader; the first of each name counts.
 inline QMap<QString, QString> fileValues(const QByteArray& bytes) {
