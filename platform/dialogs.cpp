@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace taksivo {
 
 namespace {
@@ -130,8 +132,13 @@ QPoint placeFrame(QWidget& window, const QPoint& corner) {
     if (!screen)
         return corner;
     const QMargins frame = expectedFrame(window);
-    const QRect outer(corner, window.size().grownBy(frame));
-    const QPoint placed = frameInside(outer, screen->availableGeometry()).topLeft();
+    const QRect area = screen->availableGeometry();
+    // A stored corner can be any number: brought near the area first, so that adding the
+    // frame's size cannot overflow. The frame ends up in the same place.
+    const QPoint near(std::clamp(corner.x(), area.left(), area.right()),
+                      std::clamp(corner.y(), area.top(), area.bottom()));
+    const QRect outer(near, window.size().grownBy(frame));
+    const QPoint placed = frameInside(outer, area).topLeft();
     putFrameAt(window, placed, frame);
     return placed;
 }

@@ -261,6 +261,9 @@ void TestDialogs::placedFrameStaysOnTheScreen_data() {
     QTest::newRow("on the screen") << QPoint(196, 223) << true;
     QTest::newRow("beyond its corner") << QPoint(2200, 1400) << false;
     QTest::newRow("left of and above it") << QPoint(-500, -300) << false;
+    // Numbers a damaged settings file can hold: the frame's size added to them must not overflow.
+    QTest::newRow("largest numbers") << QPoint(2147483647, 2147483647) << false;
+    QTest::newRow("smallest numbers") << QPoint(-2147483647 - 1, -2147483647 - 1) << false;
 }
 
 void TestDialogs::placedFrameStaysOnTheScreen() {
