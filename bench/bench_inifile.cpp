@@ -1,5 +1,5 @@
 // How long loading and saving a settings file takes next to plainly reading and writing the
-// same bytes, for files holding 10, 100 and 1000 provider sections.
+// same bytes, for files holding 1 to 10,000 provider sections.
 //
 // Usage: bench_inifile [runs]   (default 15; each figure is the median of the runs)
 
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     std::printf("%9s %9s %9s %9s %7s %9s %9s %7s %11s\n", "providers", "bytes", "load", "read",
                 "ratio", "save", "write", "ratio", "unbatched");
-    for (int providers : {1, 2, 3, 10, 100, 1000}) {
+    for (int providers : {1, 2, 3, 10, 100, 1000, 10000}) {
         const QString path = dir.filePath(QStringLiteral("bench%1.ini").arg(providers));
         const QByteArray bytes = settingsFile(providers);
         putFile(path, bytes);
@@ -150,8 +150,10 @@ int main(int argc, char** argv) {
         putFile(path, bytes);
         row.save = saveBatch(path, providers, runs);
         putFile(path, bytes);
-        row.unbatched =
-            saveUnbatched(path, providers, std::max(1, providers >= 1000 ? runs / 3 : runs));
+        row.unbatched = saveUnbatched(path, providers,
+                                      std::max(1, providers >= 10000  ? 1
+                                                  : providers >= 1000 ? runs / 3
+                                                                      : runs));
         rows.push_back(row);
         std::printf("%9d %9lld %9.3f %9.3f %7.1f %9.3f %9.3f %7.1f %11.3f\n", row.providers,
                     static_cast<long long>(row.bytes), row.load, row.read, row.load / row.read,

@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringView>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #if defined(Q_OS_UNIX)
 #include "posixcalls.h"
@@ -268,7 +270,6 @@ struct Section {
     // Its lines in Image::bytes, header included, until they are first needed.
     qsizetype begin = 0;
     qsizetype end = 0;
-    bool endsInCrLf = true; // every line there already ends in CR LF
     bool parsed = false;
     std::vector<Line> lines;        // once parsed: the header first
     QHash<QString, qsizetype> keys; // folded key name -> its first line
@@ -283,6 +284,7 @@ struct IniFile::Image {
     QByteArray bytes;
     std::vector<Section> sections;   // the first holds the lines before any section
     QHash<QString, qsizetype> index; // folded section name -> its first section
+    std::optional<bool> crLf;        // every line of bytes ends in CR LF; found when first needed
     bool dirty = false;
     // The file is there but could not be read: writing would replace what it holds.
     bool unreadable = false;
@@ -304,28 +306,74 @@ QByteArray toWindows1252(const QString& text) {
 
 namespace {
 
+// The high bit of each byte of `word` that equals `byte`, and no other bit. No byte carries
+// into the next, so a match is never reported where there is none.
+quint64 bytesEqual(quint64 word, unsigned char byte) {
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const quint64 x = word ^ (quint64(byte) * 0x0101010101010101ULL);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
 // Whether every line already ends in CR LF, so that unused sections can be copied as they
-// are. Branch-free, so that it costs little next to reading the file.
+// are. Eight bytes at a time, so that it costs little next to reading the file: every LF
+// must stand right after a CR, and every CR right before an LF.
 bool allLinesEndInCrLf(const char* data, qsizetype size) {
     if (size == 0)
         return true;
     if (size < 2 || data[size - 2] != '\r' || data[size - 1] != '\n')
         return false;
-    unsigned char bad = data[0] == '\n';
-    for (qsizetype i = 1; i < size; ++i)
-        bad |= static_cast<unsigned char>((data[i] == '\n') ^ (data[i - 1] == '\r'));
-    return bad == 0;
+    quint64 carry = 0; // a CR in the last byte of the previous word
+    for (qsizetype at = 0; at < size; at += 8) {
+        quint64 word = 0;
+        if (size - at >= 8) {
+            word = qFromLittleEndian<quint64>(data + at);
+        } else {
+            uchar tail[8] = {}; // zero bytes are neither CR nor LF
+            std::memcpy(tail, data + at, size_t(size - at));
+            word = qFromLittleEndian<quint64>(tail);
+        }
+        const quint64 cr = bytesEqual(word, '\r');
+        const quint64 lf = bytesEqual(word, '\n');
+        if (lf != ((cr << 8) | carry))
+            return false;
+        carry = cr >> 56;
+    }
+    return carry == 0;
+}
+
+// A section name from a header's bytes, as foldName would fold its decoded text. Plain ASCII
+// names, the usual ones, are trimmed and folded in one pass with one allocation.
+QString foldedSectionName(const char* data, qsizetype size) {
+    qsizetype begin = 0;
+    qsizetype end = size;
+    while (begin < end && isBlank(data[begin]))
+        ++begin;
+    while (end > begin && isBlank(data[end - 1]))
+        --end;
+    QString name(end - begin, Qt::Uninitialized);
+    QChar* out = name.data();
+    for (qsizetype i = begin; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte >= 0x80)
+            return foldName(decode(data + begin, end - begin));
+        *out++ = QChar(char16_t(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
+    }
+    return name;
 }
 
 // Finds the section headers: lines whose first non-blank character is "[" and that hold a
-// "]". The lines between them are left for parseSection.
+// "]". The lines between them are left for parseSection. The headers are found first, so that
+// the list and the index are sized once for a file of thousands of sections.
 void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
                const QByteArray& bytes) {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    const bool crLf = allLinesEndInCrLf(data, size);
-    sections.assign(1, Section{});
-    index.clear();
+    struct Header {
+        qsizetype start; // the line's first byte
+        qsizetype open;  // its "["
+        qsizetype close; // its "]"
+    };
+    std::vector<Header> headers;
     qsizetype pos = 0;
     while (pos < size) {
         const auto* open = static_cast<const char*>(std::memchr(data + pos, '[', size - pos));
@@ -346,17 +394,27 @@ void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
             continue;
         }
         pos = close + 1;
-        sections.back().end = start;
+        headers.push_back({start, at, close});
+    }
+    sections.assign(1, Section{});
+    sections.reserve(headers.size() + 1);
+    index.clear();
+    index.reserve(qsizetype(headers.size()));
+    for (const Header& header : headers) {
+        sections.back().end = header.start;
+        const QString name =
+            foldedSectionName(data + header.open + 1, header.close - header.open - 1);
+        if (!name.isEmpty()) {
+            // One lookup; a named section is never the first, so 0 marks a new name.
+            qsizetype& first = index[name];
+            if (first == 0)
+                first = static_cast<qsizetype>(sections.size());
+        }
         Section section;
-        section.begin = start;
-        const QString name = foldName(decode(data + at + 1, close - at - 1));
-        if (!name.isEmpty() && !index.contains(name))
-            index.insert(name, static_cast<qsizetype>(sections.size()));
+        section.begin = header.start;
         sections.push_back(std::move(section));
     }
     sections.back().end = size;
-    for (Section& section : sections)
-        section.endsInCrLf = crLf;
 }
 
 void parseSection(Section& section, const QByteArray& bytes) {
@@ -396,7 +454,8 @@ QString valueOf(const Line& line) {
     return value.left(maxValueLength).toString();
 }
 
-QByteArray serialize(const std::vector<Section>& sections, const QByteArray& bytes) {
+// `crLf`: every line of `bytes` already ends in CR LF, so unused sections are copied whole.
+QByteArray serialize(const std::vector<Section>& sections, const QByteArray& bytes, bool crLf) {
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 8 + 256);
     for (const Section& section : sections) {
@@ -405,7 +464,7 @@ QByteArray serialize(const std::vector<Section>& sections, const QByteArray& byt
                 appendEncoded(out, line.text);
                 out.append("\r\n", 2);
             }
-        } else if (section.endsInCrLf) {
+        } else if (crLf) {
             out.append(bytes.constData() + section.begin, section.end - section.begin);
         } else {
             appendWithCrLf(out, bytes.constData() + section.begin, section.end - section.begin);
@@ -446,7 +505,11 @@ void IniFile::reload() {
 void IniFile::commitImage() {
     bool written = false;
     if (!m_image->unreadable) {
-        const QByteArray bytes = serialize(m_image->sections, m_image->bytes);
+        Image& image = *m_image;
+        // Checked at the first save, not at every load: most runs read far more than they write.
+        if (!image.crLf)
+            image.crLf = allLinesEndInCrLf(image.bytes.constData(), image.bytes.size());
+        const QByteArray bytes = serialize(image.sections, image.bytes, *image.crLf);
         std::unique_ptr<SaveFile> file =
             m_factory ? m_factory(m_absolutePath) : std::make_unique<SaveFile>(m_absolutePath);
         written = file && file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size() &&

@@ -335,6 +335,35 @@ private slots:
                                             << "Net"
                                             << "minute"
                                             << "<def>";
+        // Only A to Z fold among plain characters: "@[\\]^_" lie next to them and "`{|}~" next
+        // to a to z.
+        QTest::newRow("signs next to letters do not fold")
+            << QByteArray("[@\\^_]\r\nk=1\r\n") << "`|~\x7f"
+            << "k"
+            << "<def>";
+        QTest::newRow("signs match themselves") << QByteArray("[Z@\\^_A]\r\nk=1\r\n") << "z@\\^_a"
+                                                << "k"
+                                                << "1";
+        QTest::newRow("1252 section with blanks") << QByteArray("[\t \xC6"
+                                                                "bler og P\xC6"
+                                                                "RER \t]\r\nk=1\r\n")
+                                                  << "\u00e6BLER og p\u00e6rer"
+                                                  << "k"
+                                                  << "1";
+        QTest::newRow("1252 section with high characters")
+            << QByteArray("[\x8A\x8C\x9F\xB5]\r\nk=1\r\n") << "\u0161\u0153\u00ff\u03bc"
+            << "k"
+            << "1";
+        QTest::newRow("first of two spellings wins")
+            << QByteArray("[NET]\r\nk=1\r\n[net]\r\nk=2\r\n[\xC6]\r\nk=3\r\n[\xE6]\r\nk=4\r\n")
+            << "Net"
+            << "k"
+            << "1";
+        QTest::newRow("first of two 1252 spellings wins")
+            << QByteArray("[NET]\r\nk=1\r\n[net]\r\nk=2\r\n[\xC6]\r\nk=3\r\n[\xE6]\r\nk=4\r\n")
+            << "\u00e6"
+            << "k"
+            << "3";
         QTest::newRow("section of another name") << QByteArray("[Net2]\r\nk=1\r\n") << "Net"
                                                  << "k"
                                                  << "<def>";
@@ -651,6 +680,53 @@ private slots:
         IniFile ini(file());
         ini.writeString("b", "y", "0");
         QCOMPARE(contents(file()), after);
+    }
+
+    // Whether a file already ends every line in CR LF is told eight bytes at a time; one
+    // stray line end anywhere, across those eight-byte steps and in the short rest at the
+    // end, must still be made CR LF.
+    void oneStrayLineEndIsMadeCrLf_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const std::pair<const char*, const char*> strays[] = {
+            {"\n", "\r\n"}, {"\r", "\r\n"}, {"\n\r", "\r\n\r\n"}, {"\r\r\n", "\r\n\r\n"}};
+        for (const auto& [stray, made] : strays) {
+            for (int length = 0; length <= 17; ++length) {
+                const QByteArray head = "[b]\r\ny=2\r\n[a]\r\n;" + QByteArray(length, 'x');
+                const QByteArray tail = "x=1\r\n;" + QByteArray(17 - length, 'x') + "\r\n";
+                QTest::addRow("%s after %d", QByteArray(stray).toPercentEncoding().constData(),
+                              length)
+                    << head + stray + tail
+                    << QByteArray("[b]\r\ny=0\r\n[a]\r\n;" + QByteArray(length, 'x')) + made + tail;
+                // In the last few bytes, which do not fill eight.
+                const QByteArray end = "[a]\r\nx=1\r\n;" + QByteArray(length, 'x');
+                QTest::addRow("%s near the end after %d",
+                              QByteArray(stray).toPercentEncoding().constData(), length)
+                    << "[b]\r\ny=2\r\n" + end + stray + "\r\n"
+                    << "[b]\r\ny=0\r\n" + end + made + "\r\n";
+            }
+        }
+        QTest::newRow("LF first") << QByteArray("\n[b]\r\ny=2\r\n[a]\r\nx=1\r\n")
+                                  << QByteArray("\r\n[b]\r\ny=0\r\n[a]\r\nx=1\r\n");
+        QTest::newRow("CR last") << QByteArray("[b]\r\ny=2\r\n[a]\r\nx=1\r\n\r")
+                                 << QByteArray("[b]\r\ny=0\r\n[a]\r\nx=1\r\n\r\n");
+        QTest::newRow("LF last") << QByteArray("[b]\r\ny=2\r\n[a]\r\nx=1\r\nabcdef\n")
+                                 << QByteArray("[b]\r\ny=0\r\n[a]\r\nx=1\r\nabcdef\r\n");
+        QTest::newRow("all CR LF") << QByteArray("[b]\r\ny=2\r\n[a]\r\n\r\nx=1\r\n")
+                                   << QByteArray("[b]\r\ny=0\r\n[a]\r\n\r\nx=1\r\n");
+    }
+
+    void oneStrayLineEndIsMadeCrLf() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        put(file(), before);
+        IniFile ini(file());
+        // [a] is left unread, so that it is copied, not written from its lines.
+        ini.writeString("b", "y", "0");
+        QCOMPARE(contents(file()), after);
+        ini.writeString("b", "y", "0"); // the second save reuses what the first found
+        QCOMPARE(contents(file()), after);
+        QCOMPARE(ini.readString("a", "x", "-"), QStringLiteral("1"));
     }
 
     void windows1252OnDisk() {
