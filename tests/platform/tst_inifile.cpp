@@ -671,23 +671,9 @@ private slots:
                                          << QByteArray("[a]\r\n\r\nx=1\r\n[b]\r\ny=0\r\n");
         QTest::newRow("unused section without final line end")
             << QByteArray("[b]\ny=2\n[a]\nx=1") << QByteArray("[b]\r\ny=0\r\n[a]\r\nx=1\r\n");
-    }
-
-    void lineEndsAreMadeCrLf() {
-        QFETCH(QByteArray, before);
-        QFETCH(QByteArray, after);
-        put(file(), before);
-        IniFile ini(file());
-        ini.writeString("b", "y", "0");
-        QCOMPARE(contents(file()), after);
-    }
-
-    // Whether a file already ends every line in CR LF is told eight bytes at a time; one
-    // stray line end anywhere, across those eight-byte steps and in the short rest at the
-    // end, must still be made CR LF.
-    void oneStrayLineEndIsMadeCrLf_data() {
-        QTest::addColumn<QByteArray>("before");
-        QTest::addColumn<QByteArray>("after");
+        // Whether every line already ends in CR LF is told eight bytes at a time; one stray
+        // line end anywhere, across those eight-byte steps and in the short rest at the end,
+        // must still be made CR LF.
         const std::pair<const char*, const char*> strays[] = {
             {"\n", "\r\n"}, {"\r", "\r\n"}, {"\n\r", "\r\n\r\n"}, {"\r\r\n", "\r\n\r\n"}};
         for (const auto& [stray, made] : strays) {
@@ -716,12 +702,11 @@ private slots:
                                    << QByteArray("[b]\r\ny=0\r\n[a]\r\n\r\nx=1\r\n");
     }
 
-    void oneStrayLineEndIsMadeCrLf() {
+    void lineEndsAreMadeCrLf() {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         put(file(), before);
         IniFile ini(file());
-        // [a] is left unread, so that it is copied, not written from its lines.
         ini.writeString("b", "y", "0");
         QCOMPARE(contents(file()), after);
         ini.writeString("b", "y", "0"); // the second save reuses what the first found
