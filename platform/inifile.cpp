@@ -20,6 +20,7 @@
 #include "posixcalls.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -218,6 +219,27 @@ Stamp stampOf(const QByteArray&, const QString& path) {
 // A settings file holds a few kilobytes; anything near this is not one.
 constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
+#if defined(Q_OS_UNIX)
+// Maps the pages of a large new buffer in one call rather than one fault at a time while the
+// file is read into it, which costs most of the read. Only a hint: where it is not known,
+// the pages are mapped as they are written.
+void prefault(QByteArray& buffer) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype worthIt = 256 * 1024;
+    if (buffer.size() < worthIt)
+        return;
+    const auto page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<quintptr>(buffer.data());
+    const quintptr first = (begin + page - 1) / page * page;
+    const quintptr last = (begin + quintptr(buffer.size())) / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+#endif
+
 // Reads the whole file, if it is a regular file of at most maxFileSize bytes. A FIFO, a device
 // or a directory is never read: it could wait forever for a writer or never end.
 #if defined(Q_OS_UNIX)
@@ -232,6 +254,7 @@ bool readSettingsBytes(const QByteArray& nativePath, const QString&, QByteArray&
     if (ok) {
         // One byte more than allowed tells a file that grew past the bound while read.
         bytes.resize(qsizetype(st.st_size) + 1);
+        prefault(bytes);
         qsizetype done = 0;
         while (ok && done < bytes.size()) {
             const auto n = posix::noEintr(
@@ -282,9 +305,10 @@ struct Section {
 struct IniFile::Image {
     Stamp stamp;
     QByteArray bytes;
-    std::vector<Section> sections;   // the first holds the lines before any section
-    QHash<QString, qsizetype> index; // folded section name -> its first section
-    std::optional<bool> crLf;        // every line of bytes ends in CR LF; found when first needed
+    std::vector<Section> sections;       // the first holds the lines before any section
+    QHash<QStringView, qsizetype> index; // folded section name -> its first section
+    std::vector<QString> names;          // the texts the index's names are in, left unchanged
+    std::optional<bool> crLf; // every line of bytes ends in CR LF; found when first needed
     bool dirty = false;
     // The file is there but could not be read: writing would replace what it holds.
     bool unreadable = false;
@@ -341,31 +365,34 @@ bool allLinesEndInCrLf(const char* data, qsizetype size) {
     return carry == 0;
 }
 
-// A section name from a header's bytes, as foldName would fold its decoded text. Plain ASCII
-// names, the usual ones, are trimmed and folded in one pass with one allocation.
-QString foldedSectionName(const char* data, qsizetype size) {
+// Appends a section name from a header's bytes to `names`, as foldName would fold its decoded
+// text. Plain ASCII names, the usual ones, are trimmed and folded in one pass.
+void appendFoldedSectionName(QString& names, const char* data, qsizetype size) {
     qsizetype begin = 0;
     qsizetype end = size;
     while (begin < end && isBlank(data[begin]))
         ++begin;
     while (end > begin && isBlank(data[end - 1]))
         --end;
-    QString name(end - begin, Qt::Uninitialized);
-    QChar* out = name.data();
+    const qsizetype at = names.size();
+    names.resize(at + end - begin);
+    QChar* out = names.data() + at;
     for (qsizetype i = begin; i < end; ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
-        if (byte >= 0x80)
-            return foldName(decode(data + begin, end - begin));
+        if (byte >= 0x80) {
+            names.truncate(at);
+            names.append(foldName(decode(data + begin, end - begin)));
+            return;
+        }
         *out++ = QChar(char16_t(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
     }
-    return name;
 }
 
 // Finds the section headers: lines whose first non-blank character is "[" and that hold a
 // "]". The lines between them are left for parseSection. The headers are found first, so that
 // the list and the index are sized once for a file of thousands of sections.
-void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
-               const QByteArray& bytes) {
+void scanImage(std::vector<Section>& sections, QHash<QStringView, qsizetype>& index,
+               std::vector<QString>& sectionNames, const QByteArray& bytes) {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
     struct Header {
@@ -396,14 +423,27 @@ void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
         pos = close + 1;
         headers.push_back({start, at, close});
     }
+    // The names go into one text that is not changed once the index views it.
+    qsizetype length = 0;
+    for (const Header& header : headers)
+        length += header.close - header.open - 1;
+    QString& names = sectionNames.emplace_back();
+    names.reserve(length);
+    std::vector<qsizetype> ends; // where each name ends in names
+    ends.reserve(headers.size());
+    for (const Header& header : headers) {
+        appendFoldedSectionName(names, data + header.open + 1, header.close - header.open - 1);
+        ends.push_back(names.size());
+    }
     sections.assign(1, Section{});
     sections.reserve(headers.size() + 1);
     index.clear();
     index.reserve(qsizetype(headers.size()));
-    for (const Header& header : headers) {
-        sections.back().end = header.start;
-        const QString name =
-            foldedSectionName(data + header.open + 1, header.close - header.open - 1);
+    qsizetype nameBegin = 0;
+    for (std::size_t h = 0; h < headers.size(); ++h) {
+        sections.back().end = headers[h].start;
+        const QStringView name = QStringView(names).mid(nameBegin, ends[h] - nameBegin);
+        nameBegin = ends[h];
         if (!name.isEmpty()) {
             // One lookup; a named section is never the first, so 0 marks a new name.
             qsizetype& first = index[name];
@@ -411,7 +451,7 @@ void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
                 first = static_cast<qsizetype>(sections.size());
         }
         Section section;
-        section.begin = header.start;
+        section.begin = headers[h].start;
         sections.push_back(std::move(section));
     }
     sections.back().end = size;
@@ -498,7 +538,7 @@ void IniFile::reload() {
         if (image->unreadable)
             image->bytes.clear();
     }
-    scanImage(image->sections, image->index, image->bytes);
+    scanImage(image->sections, image->index, image->names, image->bytes);
     m_image = std::move(image);
 }
 
@@ -689,7 +729,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         s.lines.push_back(Line{u'[' + sectionName + u']', -1});
         s.lines.push_back(Line{keyName + u'=' + text, keyName.size()});
         s.keys.insert(keyFolded, 1);
-        image.index.insert(folded, static_cast<qsizetype>(image.sections.size()));
+        image.names.push_back(folded);
+        image.index.insert(image.names.back(), static_cast<qsizetype>(image.sections.size()));
         image.sections.push_back(std::move(s));
     } else {
         Section& s = image.sections[*found];
