@@ -1151,6 +1151,32 @@ private slots:
         QCOMPARE(contents(file()), QByteArray("[a]\r\nx=2\r\ny=3\r\n[b]\r\nw=4\r\n"));
     }
 
+    // New sections are indexed by name beside the ones read; many of them, in batches that
+    // are kept and dropped, must each stay found under its own name in any letter case.
+    void manyNewSectionsInBatches() {
+        put(file(), "[Old]\r\nk=old\r\n[\xC6"
+                    "ble]\r\nk=\xE6\r\n");
+        IniFile ini(file());
+        const auto name = [](int n) { return QStringLiteral("Ny %1").arg(n); };
+        {
+            IniFile::Batch outer(ini);
+            for (int n = 0; n < 200; ++n) {
+                IniFile::Batch inner(ini);
+                ini.writeInteger(name(n), "k", n);
+                if (n % 3 != 2)
+                    inner.commit();
+            }
+            outer.commit();
+        }
+        IniFile again(file());
+        for (IniFile* read : {&ini, &again}) {
+            QCOMPARE(read->readString("OLD", "k", "-"), QStringLiteral("old"));
+            QCOMPARE(read->readString("\u00e6BLE", "k", "-"), QStringLiteral("\u00e6"));
+            for (int n = 0; n < 200; ++n)
+                QCOMPARE(read->readInteger(name(n).toUpper(), "K", -1), n % 3 != 2 ? n : -1);
+        }
+    }
+
     void outerBatchDroppedDropsCommittedInner() {
         put(file(), "[a]\r\nx=1\r\n");
         SaveFiles saves;
