@@ -1,7 +1,10 @@
 // How long loading and saving a settings file takes next to plainly reading and writing the
-// same bytes, for files holding 10, 100 and 1000 provider sections.
+// same bytes, for files holding 1 to 10,000 provider sections.
 //
 // Usage: bench_inifile [runs]   (default 15; each figure is the median of the runs)
+//
+// It also times the first load of a file in a process of its own, as at start-up, where the
+// memory for the file is new to the process, against the first plain read of it there.
 
 #include "platform/inifile.h"
 
@@ -9,12 +12,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -120,9 +125,50 @@ double plainWrite(const QString& path, const QByteArray& bytes, int runs) {
     });
 }
 
+// Run as `bench_inifile --first load|read PATH`: prints how long the one load or read took.
+int firstInThisProcess(const char* what, const QString& path) {
+    QElapsedTimer timer;
+    timer.start();
+    if (std::strcmp(what, "load") == 0) {
+        IniFile ini(path);
+        sink = sink + ini.readString("Boss", "boss", QString()).size();
+    } else {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        sink = sink + f.readAll().size();
+    }
+    std::printf("%lld\n", static_cast<long long>(timer.nsecsElapsed()));
+    return 0;
+}
+
+double firstInNewProcess(const QString& what, const QString& path) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--first", what, path});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        qFatal("the %s in a new process failed", qPrintable(what));
+    return child.readAllStandardOutput().trimmed().toDouble() / 1e6;
+}
+
+void firstLoads(const QString& path, int providers, qsizetype bytes, int runs) {
+    std::vector<double> loads, reads;
+    for (int run = 0; run < runs; ++run) { // interleaved, so that a busy moment hits both alike
+        loads.push_back(firstInNewProcess("load", path));
+        reads.push_back(firstInNewProcess("read", path));
+    }
+    std::sort(loads.begin(), loads.end());
+    std::sort(reads.begin(), reads.end());
+    const double load = loads[loads.size() / 2];
+    const double read = reads[reads.size() / 2];
+    std::printf("%9d %9lld %9.3f %9.3f %7.1f\n", providers, static_cast<long long>(bytes), load,
+                read, load / read);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--first") == 0)
+        return firstInThisProcess(argv[2], QString::fromLocal8Bit(argv[3]));
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
     QTemporaryDir dir;
@@ -139,7 +185,7 @@ int main(int argc, char** argv) {
     std::vector<Row> rows;
     std::printf("%9s %9s %9s %9s %7s %9s %9s %7s %11s\n", "providers", "bytes", "load", "read",
                 "ratio", "save", "write", "ratio", "unbatched");
-    for (int providers : {1, 2, 3, 10, 100, 1000}) {
+    for (int providers : {1, 2, 3, 10, 100, 1000, 10000}) {
         const QString path = dir.filePath(QStringLiteral("bench%1.ini").arg(providers));
         const QByteArray bytes = settingsFile(providers);
         putFile(path, bytes);
@@ -150,8 +196,10 @@ int main(int argc, char** argv) {
         putFile(path, bytes);
         row.save = saveBatch(path, providers, runs);
         putFile(path, bytes);
-        row.unbatched =
-            saveUnbatched(path, providers, std::max(1, providers >= 1000 ? runs / 3 : runs));
+        row.unbatched = saveUnbatched(path, providers,
+                                      std::max(1, providers >= 10000  ? 1
+                                                  : providers >= 1000 ? runs / 3
+                                                                      : runs));
         rows.push_back(row);
         std::printf("%9d %9lld %9.3f %9.3f %7.1f %9.3f %9.3f %7.1f %11.3f\n", row.providers,
                     static_cast<long long>(row.bytes), row.load, row.read, row.load / row.read,
@@ -174,6 +222,17 @@ int main(int argc, char** argv) {
                 r1000.write / r100.write);
     std::printf("  %-10s %10.1f %10.1f\n", "unbatched", r100.unbatched / r10.unbatched,
                 r1000.unbatched / r100.unbatched);
+
+    std::printf("\nfirst load in a new process, against the first plain read there (median "
+                "of %d):\n",
+                runs);
+    std::printf("%9s %9s %9s %9s %7s\n", "providers", "bytes", "load", "read", "ratio");
+    for (int providers : {1, 1000, 10000}) {
+        const QString path = dir.filePath(QStringLiteral("first%1.ini").arg(providers));
+        const QByteArray bytes = settingsFile(providers);
+        putFile(path, bytes);
+        firstLoads(path, providers, bytes.size(), runs);
+    }
 
     double normal = 0;
     for (int providers : {1, 2, 3})

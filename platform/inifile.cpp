@@ -9,15 +9,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringView>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #if defined(Q_OS_UNIX)
 #include "posixcalls.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -216,6 +219,27 @@ Stamp stampOf(const QByteArray&, const QString& path) {
 // A settings file holds a few kilobytes; anything near this is not one.
 constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
+#if defined(Q_OS_UNIX)
+// Maps the pages of a large new buffer in one call rather than one fault at a time while the
+// file is read into it, which costs most of the read. Only a hint: where it is not known,
+// the pages are mapped as they are written.
+void prefault(QByteArray& buffer) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype worthIt = 256 * 1024;
+    if (buffer.size() < worthIt)
+        return;
+    const auto page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<quintptr>(buffer.data());
+    const quintptr first = (begin + page - 1) / page * page;
+    const quintptr last = (begin + quintptr(buffer.size())) / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+#endif
+
 // Reads the whole file, if it is a regular file of at most maxFileSize bytes. A FIFO, a device
 // or a directory is never read: it could wait forever for a writer or never end.
 #if defined(Q_OS_UNIX)
@@ -230,6 +254,7 @@ bool readSettingsBytes(const QByteArray& nativePath, const QString&, QByteArray&
     if (ok) {
         // One byte more than allowed tells a file that grew past the bound while read.
         bytes.resize(qsizetype(st.st_size) + 1);
+        prefault(bytes);
         qsizetype done = 0;
         while (ok && done < bytes.size()) {
             const auto n = posix::noEintr(
@@ -268,7 +293,6 @@ struct Section {
     // Its lines in Image::bytes, header included, until they are first needed.
     qsizetype begin = 0;
     qsizetype end = 0;
-    bool endsInCrLf = true; // every line there already ends in CR LF
     bool parsed = false;
     std::vector<Line> lines;        // once parsed: the header first
     QHash<QString, qsizetype> keys; // folded key name -> its first line
@@ -281,8 +305,10 @@ struct Section {
 struct IniFile::Image {
     Stamp stamp;
     QByteArray bytes;
-    std::vector<Section> sections;   // the first holds the lines before any section
-    QHash<QString, qsizetype> index; // folded section name -> its first section
+    std::vector<Section> sections;       // the first holds the lines before any section
+    QHash<QStringView, qsizetype> index; // folded section name -> its first section
+    std::vector<QString> names;          // the texts the index's names are in, left unchanged
+    std::optional<bool> crLf; // every line of bytes ends in CR LF; found when first needed
     bool dirty = false;
     // The file is there but could not be read: writing would replace what it holds.
     bool unreadable = false;
@@ -304,28 +330,77 @@ QByteArray toWindows1252(const QString& text) {
 
 namespace {
 
+// The high bit of each byte of `word` that equals `byte`, and no other bit. No byte carries
+// into the next, so a match is never reported where there is none.
+quint64 bytesEqual(quint64 word, unsigned char byte) {
+    constexpr quint64 low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const quint64 x = word ^ (quint64(byte) * 0x0101010101010101ULL);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
 // Whether every line already ends in CR LF, so that unused sections can be copied as they
-// are. Branch-free, so that it costs little next to reading the file.
+// are. Eight bytes at a time, so that it costs little next to reading the file: every LF
+// must stand right after a CR, and every CR right before an LF.
 bool allLinesEndInCrLf(const char* data, qsizetype size) {
     if (size == 0)
         return true;
     if (size < 2 || data[size - 2] != '\r' || data[size - 1] != '\n')
         return false;
-    unsigned char bad = data[0] == '\n';
-    for (qsizetype i = 1; i < size; ++i)
-        bad |= static_cast<unsigned char>((data[i] == '\n') ^ (data[i - 1] == '\r'));
-    return bad == 0;
+    quint64 carry = 0; // a CR in the last byte of the previous word
+    for (qsizetype at = 0; at < size; at += 8) {
+        quint64 word = 0;
+        if (size - at >= 8) {
+            word = qFromLittleEndian<quint64>(data + at);
+        } else {
+            uchar tail[8] = {}; // zero bytes are neither CR nor LF
+            std::memcpy(tail, data + at, size_t(size - at));
+            word = qFromLittleEndian<quint64>(tail);
+        }
+        const quint64 cr = bytesEqual(word, '\r');
+        const quint64 lf = bytesEqual(word, '\n');
+        if (lf != ((cr << 8) | carry))
+            return false;
+        carry = cr >> 56;
+    }
+    return carry == 0;
+}
+
+// Appends a section name from a header's bytes to `names`, as foldName would fold its decoded
+// text. Plain ASCII names, the usual ones, are trimmed and folded in one pass.
+void appendFoldedSectionName(QString& names, const char* data, qsizetype size) {
+    qsizetype begin = 0;
+    qsizetype end = size;
+    while (begin < end && isBlank(data[begin]))
+        ++begin;
+    while (end > begin && isBlank(data[end - 1]))
+        --end;
+    const qsizetype at = names.size();
+    names.resize(at + end - begin);
+    QChar* out = names.data() + at;
+    for (qsizetype i = begin; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte >= 0x80) {
+            names.truncate(at);
+            names.append(foldName(decode(data + begin, end - begin)));
+            return;
+        }
+        *out++ = QChar(char16_t(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte));
+    }
 }
 
 // Finds the section headers: lines whose first non-blank character is "[" and that hold a
-// "]". The lines between them are left for parseSection.
-void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
-               const QByteArray& bytes) {
+// "]". The lines between them are left for parseSection. The headers are found first, so that
+// the list and the index are sized once for a file of thousands of sections.
+void scanImage(std::vector<Section>& sections, QHash<QStringView, qsizetype>& index,
+               std::vector<QString>& sectionNames, const QByteArray& bytes) {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    const bool crLf = allLinesEndInCrLf(data, size);
-    sections.assign(1, Section{});
-    index.clear();
+    struct Header {
+        qsizetype start; // the line's first byte
+        qsizetype open;  // its "["
+        qsizetype close; // its "]"
+    };
+    std::vector<Header> headers;
     qsizetype pos = 0;
     while (pos < size) {
         const auto* open = static_cast<const char*>(std::memchr(data + pos, '[', size - pos));
@@ -346,17 +421,40 @@ void scanImage(std::vector<Section>& sections, QHash<QString, qsizetype>& index,
             continue;
         }
         pos = close + 1;
-        sections.back().end = start;
+        headers.push_back({start, at, close});
+    }
+    // The names go into one text that is not changed once the index views it.
+    qsizetype length = 0;
+    for (const Header& header : headers)
+        length += header.close - header.open - 1;
+    QString& names = sectionNames.emplace_back();
+    names.reserve(length);
+    std::vector<qsizetype> ends; // where each name ends in names
+    ends.reserve(headers.size());
+    for (const Header& header : headers) {
+        appendFoldedSectionName(names, data + header.open + 1, header.close - header.open - 1);
+        ends.push_back(names.size());
+    }
+    sections.assign(1, Section{});
+    sections.reserve(headers.size() + 1);
+    index.clear();
+    index.reserve(qsizetype(headers.size()));
+    qsizetype nameBegin = 0;
+    for (std::size_t h = 0; h < headers.size(); ++h) {
+        sections.back().end = headers[h].start;
+        const QStringView name = QStringView(names).mid(nameBegin, ends[h] - nameBegin);
+        nameBegin = ends[h];
+        if (!name.isEmpty()) {
+            // One lookup; a named section is never the first, so 0 marks a new name.
+            qsizetype& first = index[name];
+            if (first == 0)
+                first = static_cast<qsizetype>(sections.size());
+        }
         Section section;
-        section.begin = start;
-        const QString name = foldName(decode(data + at + 1, close - at - 1));
-        if (!name.isEmpty() && !index.contains(name))
-            index.insert(name, static_cast<qsizetype>(sections.size()));
+        section.begin = headers[h].start;
         sections.push_back(std::move(section));
     }
     sections.back().end = size;
-    for (Section& section : sections)
-        section.endsInCrLf = crLf;
 }
 
 void parseSection(Section& section, const QByteArray& bytes) {
@@ -396,7 +494,8 @@ QString valueOf(const Line& line) {
     return value.left(maxValueLength).toString();
 }
 
-QByteArray serialize(const std::vector<Section>& sections, const QByteArray& bytes) {
+// `crLf`: every line of `bytes` already ends in CR LF, so unused sections are copied whole.
+QByteArray serialize(const std::vector<Section>& sections, const QByteArray& bytes, bool crLf) {
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 8 + 256);
     for (const Section& section : sections) {
@@ -405,7 +504,7 @@ QByteArray serialize(const std::vector<Section>& sections, const QByteArray& byt
                 appendEncoded(out, line.text);
                 out.append("\r\n", 2);
             }
-        } else if (section.endsInCrLf) {
+        } else if (crLf) {
             out.append(bytes.constData() + section.begin, section.end - section.begin);
         } else {
             appendWithCrLf(out, bytes.constData() + section.begin, section.end - section.begin);
@@ -439,14 +538,18 @@ void IniFile::reload() {
         if (image->unreadable)
             image->bytes.clear();
     }
-    scanImage(image->sections, image->index, image->bytes);
+    scanImage(image->sections, image->index, image->names, image->bytes);
     m_image = std::move(image);
 }
 
 void IniFile::commitImage() {
     bool written = false;
     if (!m_image->unreadable) {
-        const QByteArray bytes = serialize(m_image->sections, m_image->bytes);
+        Image& image = *m_image;
+        // Checked at the first save, not at every load: most runs read far more than they write.
+        if (!image.crLf)
+            image.crLf = allLinesEndInCrLf(image.bytes.constData(), image.bytes.size());
+        const QByteArray bytes = serialize(image.sections, image.bytes, *image.crLf);
         std::unique_ptr<SaveFile> file =
             m_factory ? m_factory(m_absolutePath) : std::make_unique<SaveFile>(m_absolutePath);
         written = file && file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size() &&
@@ -626,7 +729,8 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         s.lines.push_back(Line{u'[' + sectionName + u']', -1});
         s.lines.push_back(Line{keyName + u'=' + text, keyName.size()});
         s.keys.insert(keyFolded, 1);
-        image.index.insert(folded, static_cast<qsizetype>(image.sections.size()));
+        image.names.push_back(folded);
+        image.index.insert(image.names.back(), static_cast<qsizetype>(image.sections.size()));
         image.sections.push_back(std::move(s));
     } else {
         Section& s = image.sections[*found];

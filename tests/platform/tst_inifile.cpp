@@ -335,6 +335,35 @@ private slots:
                                             << "Net"
                                             << "minute"
                                             << "<def>";
+        // Only A to Z fold among plain characters: "@[\\]^_" lie next to them and "`{|}~" next
+        // to a to z.
+        QTest::newRow("signs next to letters do not fold")
+            << QByteArray("[@\\^_]\r\nk=1\r\n") << "`|~\x7f"
+            << "k"
+            << "<def>";
+        QTest::newRow("signs match themselves") << QByteArray("[Z@\\^_A]\r\nk=1\r\n") << "z@\\^_a"
+                                                << "k"
+                                                << "1";
+        QTest::newRow("1252 section with blanks") << QByteArray("[\t \xC6"
+                                                                "bler og P\xC6"
+                                                                "RER \t]\r\nk=1\r\n")
+                                                  << "\u00e6BLER og p\u00e6rer"
+                                                  << "k"
+                                                  << "1";
+        QTest::newRow("1252 section with high characters")
+            << QByteArray("[\x8A\x8C\x9F\xB5]\r\nk=1\r\n") << "\u0161\u0153\u00ff\u03bc"
+            << "k"
+            << "1";
+        QTest::newRow("first of two spellings wins")
+            << QByteArray("[NET]\r\nk=1\r\n[net]\r\nk=2\r\n[\xC6]\r\nk=3\r\n[\xE6]\r\nk=4\r\n")
+            << "Net"
+            << "k"
+            << "1";
+        QTest::newRow("first of two 1252 spellings wins")
+            << QByteArray("[NET]\r\nk=1\r\n[net]\r\nk=2\r\n[\xC6]\r\nk=3\r\n[\xE6]\r\nk=4\r\n")
+            << "\u00e6"
+            << "k"
+            << "3";
         QTest::newRow("section of another name") << QByteArray("[Net2]\r\nk=1\r\n") << "Net"
                                                  << "k"
                                                  << "<def>";
@@ -642,6 +671,35 @@ private slots:
                                          << QByteArray("[a]\r\n\r\nx=1\r\n[b]\r\ny=0\r\n");
         QTest::newRow("unused section without final line end")
             << QByteArray("[b]\ny=2\n[a]\nx=1") << QByteArray("[b]\r\ny=0\r\n[a]\r\nx=1\r\n");
+        // Whether every line already ends in CR LF is told eight bytes at a time; one stray
+        // line end anywhere, across those eight-byte steps and in the short rest at the end,
+        // must still be made CR LF.
+        const std::pair<const char*, const char*> strays[] = {
+            {"\n", "\r\n"}, {"\r", "\r\n"}, {"\n\r", "\r\n\r\n"}, {"\r\r\n", "\r\n\r\n"}};
+        for (const auto& [stray, made] : strays) {
+            for (int length = 0; length <= 17; ++length) {
+                const QByteArray head = "[b]\r\ny=2\r\n[a]\r\n;" + QByteArray(length, 'x');
+                const QByteArray tail = "x=1\r\n;" + QByteArray(17 - length, 'x') + "\r\n";
+                QTest::addRow("%s after %d", QByteArray(stray).toPercentEncoding().constData(),
+                              length)
+                    << head + stray + tail
+                    << QByteArray("[b]\r\ny=0\r\n[a]\r\n;" + QByteArray(length, 'x')) + made + tail;
+                // In the last few bytes, which do not fill eight.
+                const QByteArray end = "[a]\r\nx=1\r\n;" + QByteArray(length, 'x');
+                QTest::addRow("%s near the end after %d",
+                              QByteArray(stray).toPercentEncoding().constData(), length)
+                    << "[b]\r\ny=2\r\n" + end + stray + "\r\n"
+                    << "[b]\r\ny=0\r\n" + end + made + "\r\n";
+            }
+        }
+        QTest::newRow("LF first") << QByteArray("\n[b]\r\ny=2\r\n[a]\r\nx=1\r\n")
+                                  << QByteArray("\r\n[b]\r\ny=0\r\n[a]\r\nx=1\r\n");
+        QTest::newRow("CR last") << QByteArray("[b]\r\ny=2\r\n[a]\r\nx=1\r\n\r")
+                                 << QByteArray("[b]\r\ny=0\r\n[a]\r\nx=1\r\n\r\n");
+        QTest::newRow("LF last") << QByteArray("[b]\r\ny=2\r\n[a]\r\nx=1\r\nabcdef\n")
+                                 << QByteArray("[b]\r\ny=0\r\n[a]\r\nx=1\r\nabcdef\r\n");
+        QTest::newRow("all CR LF") << QByteArray("[b]\r\ny=2\r\n[a]\r\n\r\nx=1\r\n")
+                                   << QByteArray("[b]\r\ny=0\r\n[a]\r\n\r\nx=1\r\n");
     }
 
     void lineEndsAreMadeCrLf() {
@@ -651,6 +709,9 @@ private slots:
         IniFile ini(file());
         ini.writeString("b", "y", "0");
         QCOMPARE(contents(file()), after);
+        ini.writeString("b", "y", "0"); // the second save reuses what the first found
+        QCOMPARE(contents(file()), after);
+        QCOMPARE(ini.readString("a", "x", "-"), QStringLiteral("1"));
     }
 
     void windows1252OnDisk() {
@@ -1088,6 +1149,32 @@ private slots:
         }
         QCOMPARE(saves.calls, 1);
         QCOMPARE(contents(file()), QByteArray("[a]\r\nx=2\r\ny=3\r\n[b]\r\nw=4\r\n"));
+    }
+
+    // New sections are indexed by name beside the ones read; many of them, in batches that
+    // are kept and dropped, must each stay found under its own name in any letter case.
+    void manyNewSectionsInBatches() {
+        put(file(), "[Old]\r\nk=old\r\n[\xC6"
+                    "ble]\r\nk=\xE6\r\n");
+        IniFile ini(file());
+        const auto name = [](int n) { return QStringLiteral("Ny %1").arg(n); };
+        {
+            IniFile::Batch outer(ini);
+            for (int n = 0; n < 200; ++n) {
+                IniFile::Batch inner(ini);
+                ini.writeInteger(name(n), "k", n);
+                if (n % 3 != 2)
+                    inner.commit();
+            }
+            outer.commit();
+        }
+        IniFile again(file());
+        for (IniFile* read : {&ini, &again}) {
+            QCOMPARE(read->readString("OLD", "k", "-"), QStringLiteral("old"));
+            QCOMPARE(read->readString("\u00e6BLE", "k", "-"), QStringLiteral("\u00e6"));
+            for (int n = 0; n < 200; ++n)
+                QCOMPARE(read->readInteger(name(n).toUpper(), "K", -1), n % 3 != 2 ? n : -1);
+        }
     }
 
     void outerBatchDroppedDropsCommittedInner() {
