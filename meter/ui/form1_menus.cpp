@@ -137,6 +137,7 @@ void TForm1::buildMenus() {
     handle(Modem1, [this] { Modem1Click(); });
     handle(Start1, [this] { Start1Click(); });
     on(PopupMenu1, &QMenu::aboutToShow, [this] { PopupMenu1Popup(); });
+    buildBudgetMenus();
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) {

@@ -463,7 +463,7 @@ void TestTotals::printerFailingMidwayStopsThere() {
     JobWatchingMessages messages(printer);
     const Services services{app.t.clock,     app.t.carrier, app.t.programs, messages,
                             app.t.modals,    app.t.title,   printer,        app.t.files,
-                            app.t.saveFiles, app.t.modules};
+                            app.t.saveFiles, app.t.modules, app.t.notifications};
     TKronerIaltForm1 w(app.forms(), services);
     w.show();
     w.FormActivate();
