@@ -129,12 +129,16 @@ void TForm1::CheckBudget() {
             highest = std::max(highest, level);
     m_services.title.setAlertLevel(highest);
 
-    if (m_alertState == before)
+    // A period in which nothing has been shown yet is stored as nothing.
+    const auto stored = [](const AlertState& s) {
+        return s.raised.empty() ? AlertState{} : s;
+    };
+    if (stored(m_alertState) == stored(before))
         return;
     // Remembered before it is shown: a refused write must not show it at every tick.
     try {
         IniFile::Batch batch(*SettingsFile);
-        writeAlertState(*SettingsFile, ProviderName, m_alertState);
+        writeAlertState(*SettingsFile, ProviderName, stored(m_alertState));
         batch.commit();
     } catch (const Error& e) {
         // The alert is still news; the tick that found it goes on.
