@@ -122,7 +122,7 @@ TBudgetForm::TBudgetForm(Forms& forms, const Services& services, QWidget* parent
     commandRow->addWidget(Edit8);
     commandRow->addWidget(Button3);
     grid->addWidget(Label8, row, 0);
-    grid->addLayout(commandRow, row, 1, 1, 3);
+    grid->addLayout(commandRow, row, 1, 1, 2);
 
     // Beside the limit.
     auto* figures = new QGroupBox(this);
@@ -132,8 +132,8 @@ TBudgetForm::TBudgetForm(Forms& forms, const Services& services, QWidget* parent
         (*label)->setTextFormat(Qt::PlainText);
         figureLines->addWidget(*label);
     }
-    grid->addWidget(figures, 1, 2, 3, 2, Qt::AlignTop);
-    grid->setColumnStretch(3, 1);
+    grid->addWidget(figures, 0, 3, 5, 1, Qt::AlignTop);
+    grid->setColumnMinimumWidth(2, 20);
 
     Button1 = new QPushButton(this);
     Button2 = new QPushButton(this);
