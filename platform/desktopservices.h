@@ -36,14 +36,13 @@ private:
     DesktopSaveFileDialog m_saveFiles;
     FolderModules m_modules{FolderModules::forProgramIn(QCoreApplication::applicationDirPath())};
     // Falls back to the message of the tray icon that the program title shows.
-    DesktopNotifications m_notifications{
-        QDBusConnection::sessionBus(),
-        [this](const QString& title, const QString& text) {
-            return m_title.showTrayMessage(title, text);
-        }};
-    const Services m_services{m_clock,    m_carrier, m_programs,  m_messages, m_modals,
-                              m_title,    m_printing, m_files,    m_saveFiles, m_modules,
-                              m_notifications};
+    DesktopNotifications m_notifications{QDBusConnection::sessionBus(),
+                                         [this](const QString& title, const QString& text) {
+                                             return m_title.showTrayMessage(title, text);
+                                         }};
+    const Services m_services{m_clock,     m_carrier, m_programs,     m_messages,
+                              m_modals,    m_title,   m_printing,     m_files,
+                              m_saveFiles, m_modules, m_notifications};
 };
 
 } // namespace taksivo

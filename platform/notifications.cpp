@@ -31,12 +31,11 @@ void DesktopNotifications::notify(const QString& title, const QString& text) {
         fallBack(title, text);
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("Notify"));
     call << QStringLiteral("Taksivo") << 0u << QStringLiteral("taksivo") << title << text
          << QStringList() << QVariantMap() << ShownMs;
-    auto* watcher =
-        new QDBusPendingCallWatcher(m_bus.asyncCall(call, ServiceTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, ServiceTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, title, text](QDBusPendingCallWatcher* w) {
                 w->deleteLater();

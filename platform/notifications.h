@@ -29,8 +29,9 @@ class DesktopNotifications final : public QObject, public Notifications {
     Q_OBJECT
 public:
     // `trayMessage` shows a message at the tray icon and tells whether there was one to show it.
-    explicit DesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                  std::function<bool(const QString&, const QString&)> trayMessage = {});
+    explicit DesktopNotifications(
+        QDBusConnection bus = QDBusConnection::sessionBus(),
+        std::function<bool(const QString&, const QString&)> trayMessage = {});
     ~DesktopNotifications() override;
 
     void notify(const QString& title, const QString& text) override;

@@ -209,10 +209,9 @@ void TBudgetForm::ShowFigures() {
     const QString currency = QLatin1Char(' ') + form1.CurrencyText;
     Label20->setText(t.period.arg(dateText(period.first), dateText(period.next.addDays(-1))));
     Label21->setText(t.spend.arg(moneyText(f.spend) + currency));
-    Label22->setText(t.remaining.arg(budget > 0.0f ? moneyText(f.remaining) + currency
-                                                   : QStringLiteral("-")));
-    Label23->setText(f.forecast ? t.forecast.arg(moneyText(*f.forecast) + currency)
-                                : t.noForecast);
+    Label22->setText(
+        t.remaining.arg(budget > 0.0f ? moneyText(f.remaining) + currency : QStringLiteral("-")));
+    Label23->setText(f.forecast ? t.forecast.arg(moneyText(*f.forecast) + currency) : t.noForecast);
 }
 
 void TBudgetForm::refuse(QLineEdit* field, const QString& message) {
@@ -303,8 +302,8 @@ void TBudgetForm::Button2Click() {
 void TBudgetForm::Button3Click() {
     const BudgetTexts& t = budgetTexts(m_forms.Form1->Language);
     const QStringList program = QProcess::splitCommand(Edit8->text());
-    const OpenFileRequest request{t.chooseCommand, {t.programFilter}, {},
-                                  program.isEmpty() ? QString() : program.first()};
+    const OpenFileRequest request{
+        t.chooseCommand, {t.programFilter}, {}, program.isEmpty() ? QString() : program.first()};
     const QString chosen = m_services.files.openFile(this, request);
     if (chosen.isEmpty())
         return;

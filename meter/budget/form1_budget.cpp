@@ -115,7 +115,8 @@ void TForm1::CheckBudget() {
         return;
     }
     const AlertLevels shownLevels = limits.levels;
-    if (std::find(limits.levels.begin(), limits.levels.end(), CommandLevel) == limits.levels.end()) {
+    if (std::find(limits.levels.begin(), limits.levels.end(), CommandLevel) ==
+        limits.levels.end()) {
         limits.levels.push_back(CommandLevel);
         std::sort(limits.levels.begin(), limits.levels.end());
     }
@@ -130,9 +131,7 @@ void TForm1::CheckBudget() {
     m_services.title.setAlertLevel(highest);
 
     // A period in which nothing has been shown yet is stored as nothing.
-    const auto stored = [](const AlertState& s) {
-        return s.raised.empty() ? AlertState{} : s;
-    };
+    const auto stored = [](const AlertState& s) { return s.raised.empty() ? AlertState{} : s; };
     if (stored(m_alertState) == stored(before))
         return;
     // Remembered before it is shown: a refused write must not show it at every tick.
@@ -150,9 +149,8 @@ void TForm1::CheckBudget() {
             continue;
         const QString text =
             limits.amount > 0.0f
-                ? t.alert.arg(level)
-                      .arg(ProviderName, moneyText(usage.amount), moneyText(limits.amount),
-                           CurrencyText)
+                ? t.alert.arg(level).arg(ProviderName, moneyText(usage.amount),
+                                         moneyText(limits.amount), CurrencyText)
                 : t.alertTime.arg(level).arg(ProviderName, onlineTimeText(usage.seconds),
                                              onlineTimeText(limits.seconds));
         m_services.notifications.notify(QStringLiteral("Taksivo"), text);

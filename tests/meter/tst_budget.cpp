@@ -190,10 +190,11 @@ void TestBudget::commandAtFullBudget() {
     app.tick(20);
     QCOMPARE(app.t.programs.started.size(), 1);
     const QStringList expected =
-        fails ? QStringList{QStringLiteral("50 % af budgettet for Tele er brugt: 0.50 af 1.00 Kroner"),
+        fails ? QStringList{QStringLiteral(
+                                "50 % af budgettet for Tele er brugt: 0.50 af 1.00 Kroner"),
                             QStringLiteral("Programmet: /usr/bin/poff -a kunne ikke opstartes")}
-              : QStringList{QStringLiteral(
-                    "50 % af budgettet for Tele er brugt: 0.50 af 1.00 Kroner")};
+              : QStringList{
+                    QStringLiteral("50 % af budgettet for Tele er brugt: 0.50 af 1.00 Kroner")};
     QCOMPARE(app.t.notifications.texts(), expected);
     QCOMPARE(app.t.title.alertLevel, 50);
 }
@@ -283,15 +284,12 @@ void TestBudget::windowRoundTrip() {
     });
     app.form1().Budgetkonf->trigger();
     const QByteArray bytes = app.iniBytes();
-    const QStringList stored = {"Tele/periodday=15",
-                                "Tele/budget=250.50",
-                                "Tele/budgettime=600",
-                                "Tele/budgetvolume=5000",
-                                "Tele/budgetalerts=50,90,100",
-                                "Tele/gbprice=12.00",
-                                "Tele/allowance=2000",
-                                "Tele/budgetcommand=\"\"/opt/hang up/poff\"\"",
-                                "Tele/budgetstate=<missing>"};
+    const QStringList stored = {
+        "Tele/periodday=15",           "Tele/budget=250.50",
+        "Tele/budgettime=600",         "Tele/budgetvolume=5000",
+        "Tele/budgetalerts=50,90,100", "Tele/gbprice=12.00",
+        "Tele/allowance=2000",         "Tele/budgetcommand=\"\"/opt/hang up/poff\"\"",
+        "Tele/budgetstate=<missing>"};
     compareFile(bytes, stored);
     // A save of the whole profile writes the same.
     app.form1().SaveSettings();

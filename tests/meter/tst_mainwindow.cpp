@@ -742,7 +742,8 @@ void TestMainWindow::menusHoldEveryItem_data() {
     QTest::newRow("English Belb") << QByteArray("1") << "Belb"
                                   << QStringList{"Amount this session", "Total Amount"};
     QTest::newRow("English konf") << QByteArray("1") << "konf"
-                                  << QStringList{"Configuration", "-", "Automatic", "Reset", "Budget..."};
+                                  << QStringList{"Configuration", "-", "Automatic", "Reset",
+                                                 "Budget..."};
     QTest::newRow("English Om") << QByteArray("1") << "Om" << QStringList{"Taksivo", "Help"};
     QTest::newRow("English PopupMenu1") << QByteArray("1") << "PopupMenu1"
                                         << QStringList{"Change provider",
