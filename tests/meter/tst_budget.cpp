@@ -45,6 +45,7 @@ private slots:
     void alertsSurviveARestart();
     void newPeriodRearms();
     void raisedBudgetRearmsTheLevelsAbove();
+    void sessionBelongsToThePeriodItStartedIn();
     void timeBudget();
     void commandAtFullBudget_data();
     void commandAtFullBudget();
@@ -155,6 +156,25 @@ void TestBudget::raisedBudgetRearmsTheLevelsAbove() {
     QCOMPARE(tickUntilNotified(app, 3), QStringLiteral("0.20"));
     QCOMPARE(app.t.notifications.shown[2].text,
              QStringLiteral("100 % af budgettet for Tele er brugt: 1.20 af 1.20 Kroner"));
+}
+
+void TestBudget::sessionBelongsToThePeriodItStartedIn() {
+    TestApp app(tele(Tenth + "budget=1.00\r\nperiodday=15\r\n"));
+    app.t.clock.set(1997, 1, 14, 23, 59, 50);
+    app.start();
+    startSession(app);
+    tickUntilNotified(app, 2);
+    QCOMPARE(app.t.title.alertLevel, 100);
+    // Past the next period's start the session still counts in the period it started in.
+    app.t.clock.set(1997, 1, 15, 0, 0, 30);
+    app.tick(20);
+    QCOMPARE(app.t.notifications.shown.size(), std::size_t(2));
+    QCOMPARE(app.t.title.alertLevel, 0);
+    stopSession(app);
+    app.form1().ResetSessionDisplay();
+    startSession(app);
+    QCOMPARE(tickUntilNotified(app, 3), QStringLiteral("0.80"));
+    compareFile(app.iniBytes(), {"Tele/budgetstate=1997-01-15 80"});
 }
 
 void TestBudget::timeBudget() {
@@ -412,7 +432,10 @@ void TestBudget::trayShowsSpendAndLevel() {
     tickUntilNotified(app, 1);
     QCOMPARE(app.t.title.alertLevel, 80);
     stopSession(app);
-    // After the stop the log holds it.
+    // Stopped, the session is in the log and still the one being metered: counted once.
+    QCOMPARE(menu.ToolTipText(QStringLiteral("Taksivo")),
+             QStringLiteral("Taksivo\nPerioden: 1.60 af 2.00 Kroner"));
+    // Folded, the log alone holds it.
     f.ResetSessionDisplay();
     QCOMPARE(menu.ToolTipText(QStringLiteral("Taksivo")),
              QStringLiteral("Taksivo\nPerioden: 1.60 af 2.00 Kroner"));
