@@ -3,47 +3,21 @@
 // where there is no tray either; and the icon marked for an alert level.
 #include "platform/notifications.h"
 #include "platform/programtitle.h"
+#include "tests/support/notificationserver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusError>
 #include <QImage>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace taksivo;
+using namespace taksivo::test;
 
 namespace {
-const QString Service = QStringLiteral("org.freedesktop.Notifications");
-
-// A notification server that keeps what it is sent, or refuses it.
-class FakeServer : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    bool refuse = false;
-    QStringList received; // app name, summary, body
-    int timeout = 0;
-
-public slots:
-    uint Notify(const QString& app, uint, const QString&, const QString& summary,
-                const QString& body, const QStringList&, const QVariantMap&, int expire) {
-        if (refuse) {
-            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("no"));
-            return 0;
-        }
-        received = {app, summary, body};
-        timeout = expire;
-        return 7;
-    }
-};
-
 struct TrayDouble {
     bool present = false;
     QStringList shown;
@@ -65,8 +39,6 @@ QColor cornerColour(const QIcon& icon) {
 class TestNotifications : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void theDesktopsService();
     void fallbacks_data();
     void fallbacks();
@@ -75,44 +47,18 @@ private slots:
     void alertIcon();
 
 private:
-    QDBusConnection connect(const QString& name);
-    QProcess m_daemon;
-    QString m_address;
+    QDBusConnection connect(const QString& name) { return m_bus.connect(name); }
+    PrivateSessionBus m_bus;
+    const QString m_address = m_bus.address();
 };
-
-void TestNotifications::initTestCase() {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
-        return;
-    m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                            QStringLiteral("--print-address")});
-    if (!m_daemon.waitForStarted(5000))
-        return;
-    for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
-        m_daemon.waitForReadyRead(100);
-    m_address = QString::fromLatin1(m_daemon.readLine()).trimmed();
-}
-
-void TestNotifications::cleanupTestCase() {
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-}
-
-QDBusConnection TestNotifications::connect(const QString& name) {
-    return QDBusConnection::connectToBus(m_address, name);
-}
 
 void TestNotifications::theDesktopsService() {
     if (m_address.isEmpty())
         QSKIP("no dbus-daemon to run a session bus of the test's own");
     QDBusConnection server = connect(QStringLiteral("server"));
     QVERIFY(server.isConnected());
-    FakeServer fake;
-    QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
-                                  QDBusConnection::ExportAllSlots));
-    QVERIFY(server.registerService(Service));
+    NotificationServer fake;
+    QVERIFY(fake.serve(server));
 
     TrayDouble tray;
     tray.present = true;
@@ -121,11 +67,13 @@ void TestNotifications::theDesktopsService() {
     notifications.notify(QStringLiteral("Taksivo"), QStringLiteral("80 % <b>brugt</b>"));
     QTRY_COMPARE(shown.count(), 1);
     QCOMPARE(notifications.lastRoute(), NotificationRoute::Desktop);
-    QCOMPARE(fake.received, (QStringList{"Taksivo", "Taksivo", "80 % <b>brugt</b>"}));
+    QCOMPARE(fake.apps, QStringList{"Taksivo"});
+    QCOMPARE(fake.summaries, QStringList{"Taksivo"});
+    QCOMPARE(fake.bodies, QStringList{"80 % <b>brugt</b>"});
     QVERIFY(fake.timeout > 0);
     QVERIFY(tray.shown.isEmpty());
     QVERIFY(!notifications.notice());
-    server.unregisterService(Service);
+    server.unregisterService(NotificationServer::service());
 }
 
 void TestNotifications::fallbacks_data() {
@@ -146,14 +94,11 @@ void TestNotifications::fallbacks() {
     QFETCH(NotificationRoute, route);
     if (bus != QStringLiteral("none") && m_address.isEmpty())
         QSKIP("no dbus-daemon to run a session bus of the test's own");
-    FakeServer fake;
+    NotificationServer fake;
     fake.refuse = true;
     QDBusConnection server = connect(QStringLiteral("refusing server"));
-    if (bus == QStringLiteral("refusing")) {
-        QVERIFY(server.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &fake,
-                                      QDBusConnection::ExportAllSlots));
-        QVERIFY(server.registerService(Service));
-    }
+    if (bus == QStringLiteral("refusing"))
+        QVERIFY(fake.serve(server));
     const QDBusConnection connection =
         bus == QStringLiteral("none")
             ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
@@ -183,7 +128,7 @@ void TestNotifications::fallbacks() {
         QVERIFY(!notifications.notice());
     }
     if (bus == QStringLiteral("refusing"))
-        server.unregisterService(Service);
+        server.unregisterService(NotificationServer::service());
 }
 
 void TestNotifications::oneNoticeBox() {
