@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/filechooser.h"
 #include "platform/modules.h"
+#include "platform/notifications.h"
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
@@ -21,6 +22,7 @@ class DesktopServices {
 public:
     const Services& services() const { return m_services; }
     DesktopProgramTitle& title() { return m_title; }
+    DesktopNotifications& notifications() { return m_notifications; }
 
 private:
     SystemClock m_clock;
@@ -33,8 +35,14 @@ private:
     DesktopFileChooser m_files;
     DesktopSaveFileDialog m_saveFiles;
     FolderModules m_modules{FolderModules::forProgramIn(QCoreApplication::applicationDirPath())};
-    const Services m_services{m_clock, m_carrier,  m_programs, m_messages,  m_modals,
-                              m_title, m_printing, m_files,    m_saveFiles, m_modules};
+    // Falls back to the message of the tray icon that the program title shows.
+    DesktopNotifications m_notifications{QDBusConnection::sessionBus(),
+                                         [this](const QString& title, const QString& text) {
+                                             return m_title.showTrayMessage(title, text);
+                                         }};
+    const Services m_services{m_clock,     m_carrier, m_programs,     m_messages,
+                              m_modals,    m_title,   m_printing,     m_files,
+                              m_saveFiles, m_modules, m_notifications};
 };
 
 } // namespace taksivo

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <QWidget>
@@ -95,6 +97,52 @@ bool DesktopProgramTitle::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+void DesktopProgramTitle::setAlertLevel(int percent) {
+    if (percent == m_alertLevel)
+        return;
+    m_alertLevel = percent;
+    const QIcon icon = alertIcon(QApplication::windowIcon(), percent);
+    if (m_tray)
+        m_tray->setIcon(icon);
+    if (m_window)
+        m_window->setWindowIcon(icon);
+}
+
+bool DesktopProgramTitle::showTrayMessage(const QString& title, const QString& text) {
+    if (!m_tray || !m_tray->isVisible() || !QSystemTrayIcon::supportsMessages())
+        return false;
+    m_tray->showMessage(title, text, alertIcon(QApplication::windowIcon(), m_alertLevel));
+    return true;
+}
+
+QIcon alertIcon(const QIcon& icon, int percent) {
+    if (percent <= 0)
+        return icon;
+    constexpr int Size = 64;
+    QPixmap pixmap = icon.pixmap(Size, Size);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(Size, Size);
+        pixmap.fill(Qt::transparent);
+    }
+    pixmap = pixmap.scaled(Size, Size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor mark = percent >= 100 ? QColor(0xd0, 0x10, 0x10) : QColor(0xf0, 0xa0, 0x00);
+    // A dot in the lower right corner, ringed in white so that it shows on any panel.
+    const QRectF dot(Size * 0.45, Size * 0.45, Size * 0.52, Size * 0.52);
+    painter.setPen(QPen(Qt::white, Size / 16.0));
+    painter.setBrush(mark);
+    painter.drawEllipse(dot);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(int(Size * 0.4));
+    painter.setFont(font);
+    painter.drawText(dot, Qt::AlignCenter, QStringLiteral("!"));
+    painter.end();
+    return QIcon(pixmap);
 }
 
 void refreshShownToolTip(const QString& before, const QString& after) {

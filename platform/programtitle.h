@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,14 @@ public:
     virtual ~ProgramTitle() = default;
     virtual void setTitle(const QString& title) = 0;
     virtual QString title() const = 0;
+    // The highest alert level in percent that the budget has reached, 0 for none: the icon
+    // that stands for the program shows it, for those who look rather than read.
+    virtual void setAlertLevel(int percent) = 0;
 };
+
+// The program's icon marked for an alert level: none below the first level, an amber mark
+// below 100 %, a red one from 100 %.
+QIcon alertIcon(const QIcon& icon, int percent);
 
 // What the tray icon offers: its menu, its tooltip for a title (the title itself when not
 // given), and what a left click and a double click on it do.
@@ -46,6 +54,10 @@ public:
     void setTitle(const QString& title) override;
     QString title() const override { return m_title; }
     QString toolTip() const { return m_toolTip; }
+    void setAlertLevel(int percent) override;
+    int alertLevel() const { return m_alertLevel; }
+    // A message at the tray icon; false where there is none to show it.
+    bool showTrayMessage(const QString& title, const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +75,7 @@ private:
     bool m_settingCaption = false;
     TrayIconActions m_actions;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    int m_alertLevel = 0;
 };
 
 // A tooltip on the screen that shows `before` shows `after` from now on.

@@ -12,6 +12,7 @@ class Printing;
 class FileChooser;
 class SaveFileDialog;
 class Modules;
+class Notifications;
 
 // The platform services the windows use. main() fills it with the real ones, each test with
 // doubles. The services outlive every window.
@@ -26,6 +27,7 @@ struct Services {
     FileChooser& files;
     SaveFileDialog& saveFiles;
     Modules& modules;
+    Notifications& notifications;
 };
 
 } // namespace taksivo

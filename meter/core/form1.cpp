@@ -1,6 +1,7 @@
 // The main window's construction, start-up sequence and closing.
 #include "meter/core/form1.h"
 
+#include "meter/budget/budgetform.h"
 #include "meter/log/sessionerform.h"
 #include "meter/log/sessionrecord.h"
 #include "meter/log/sessionrecorder.h"
@@ -210,6 +211,7 @@ void TForm1::FormActivate() {
     if (setup.CheckBox11->isChecked())
         RunProgram(11);
     SelectTariff();
+    CheckBudget();
     if (setup.CheckBox9->isChecked())
         setup.BitBtn1Click();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meter/budget/budgetsettings.h"
 #include "meter/core/filelocations.h"
 #include "meter/core/meterstate.h"
 #include "meter/core/sessionmeter.h"
@@ -28,6 +29,7 @@ class IniFile;
 class PanelRow;
 struct ProviderProfile;
 class SessionRecorder;
+class TBudgetForm;
 class TSessionerForm;
 
 // The main window: owner of the meter, its settings file and its one-second timer.
@@ -105,6 +107,19 @@ public:
     // Records the sessions; the log itself is opened at its first use.
     SessionRecorder& sessionRecorder();
 
+    // Budgets (../budget/form1_budget.cpp).
+    void BudgetClick();
+    // Shows each alert level the period's use has newly reached, runs the command at 100 %,
+    // remembers both in the settings file and marks the program's icon.
+    void CheckBudget();
+    // The provider's billing period on the clock's date, by the start day given.
+    BillingPeriod currentPeriod(int startDay) const;
+    // What the provider's sessions that started in `period` used, the one being metered with
+    // the money it has now.
+    PeriodUsage periodUsage(const BillingPeriod& period);
+    // The budget's window, made at its first use.
+    TBudgetForm& budgetForm();
+
     // Whether the start-up sequence has run.
     bool started() const { return m_started; }
     // Whether a load of the settings is in progress.
@@ -146,6 +161,8 @@ public:
     std::int32_t DelaySeconds = 0;
     std::int32_t LoadedDelaySeconds = 0;
     std::int32_t ComPort = 4;
+    // The billing period, budget and volume price of the provider.
+    BudgetSettings ProviderBudget;
     // The devices the port numbers stand for, read with the settings.
     PortMap Ports;
     // The periods' weekdays, times and prices; whether each is enabled lives in its check box
@@ -206,6 +223,9 @@ public:
     QAction* Hjlp1 = nullptr;
     QAction* Exit1 = nullptr;
     QAction* Sessioner1 = nullptr;
+    // "Budget..." under Konfiguration, and its twin in the popup menu.
+    QAction* Budgetkonf = nullptr;
+    QAction* Budget1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -263,11 +283,28 @@ private:
     void logSessionStop(const QString& endedBy);
     void logFold();
     void applySessionLanguage();
+    void buildBudgetMenus();
+    void applyBudgetLanguage();
+    void readBudget(IniFile& file);
+    void runBudgetCommand();
 
     Forms& m_forms;
     const Services& m_services;
     std::unique_ptr<SessionRecorder> m_recorder;
     std::unique_ptr<TSessionerForm> m_sessionerForm;
+    std::unique_ptr<TBudgetForm> m_budgetForm;
+    // The alert levels shown in the period, as stored under "budgetstate".
+    AlertState m_alertState;
+    // The use of finished sessions in a period, read from the log once for each period,
+    // provider and session being metered.
+    struct UsageCache {
+        QString provider;
+        BillingPeriod period;
+        std::int64_t liveId = -1;
+        bool liveInPeriod = false;
+        bool valid = false;
+        taksivo::PeriodUsage finished;
+    } m_usage;
     bool m_started = false;
     bool m_closed = false;
 

@@ -114,6 +114,7 @@ void TForm1::Timer1Timer() {
                                          : QStringLiteral("Taksivo - Message!"));
     else
         m_services.title.setTitle(amountTitle(amount));
+    CheckBudget();
     // A limit passed among the missed seconds is noticed all the same.
     CheckPriceLimit(wholePart(amount) != LimitText && !limitCrossed.isEmpty() ? limitCrossed
                                                                               : amount);

@@ -54,6 +54,7 @@ void TForm1::LoadSettings() {
         ledger.reloaded(ProviderName, file.readString(ProviderName, QStringLiteral("total"), {}),
                         profile.total, profile.totalhour, profile.totalminute, profile.totalsecund);
         applyProfile(profile);
+        readBudget(file);
         Ports = readPortMap(file, ComPort);
         m_services.carrier.usePorts(Ports);
         StatusBar3->repaint();
@@ -67,6 +68,8 @@ void TForm1::LoadSettings() {
         showMeterFigures();
     // A warning asked for by the load is shown once the profile is whole.
     m_forms.BeregningForm->LoadFinished();
+    if (m_started)
+        CheckBudget();
 }
 
 void TForm1::creditFinishedSessions(IniFile& file) {
@@ -183,6 +186,7 @@ void TForm1::SaveSettings() {
     writeProfilePrices(file, ProviderName, profile);
     file.writeInteger(Sprog, QStringLiteral("sprog"), Language);
     writeProfileOptions(file, ProviderName, profile);
+    writeBudgetSettings(file, ProviderName, ProviderBudget);
     batch.commit();
     if (loadedSection)
         ledger.saved();

@@ -137,6 +137,7 @@ void TForm1::ApplyLanguage() {
     if (StatusBar2->panelText(0) != WaitText)
         StatusBar2->setPanelText(0, statusText());
     applySessionLanguage();
+    applyBudgetLanguage();
     setMenuLetters();
     setup.setLetters();
 }

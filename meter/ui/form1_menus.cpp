@@ -138,6 +138,7 @@ void TForm1::buildMenus() {
     handle(Modem1, [this] { Modem1Click(); });
     handle(Start1, [this] { Start1Click(); });
     on(PopupMenu1, &QMenu::aboutToShow, [this] { PopupMenu1Popup(); });
+    buildBudgetMenus();
 
     auto* menuKey = new QAction(this);
     menuKey->setShortcut(QKeySequence(Qt::Key_F10));

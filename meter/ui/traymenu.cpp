@@ -1,5 +1,6 @@
 #include "meter/ui/traymenu.h"
 
+#include "meter/budget/budgettexts.h"
 #include "meter/core/form1.h"
 #include "platform/text.h"
 
@@ -54,10 +55,18 @@ void TrayMenu::TrayIconDoubleClick() {
 }
 
 QString TrayMenu::ToolTipText(const QString& title) const {
-    if (!m_form1.meter.Running)
-        return title;
-    return QStringLiteral("Taksivo (") + moneyText(m_form1.meter.SessionAmount) + QLatin1Char(' ') +
-           m_form1.CurrencyText + QLatin1Char(')');
+    const QString tip = m_form1.meter.Running
+                            ? QStringLiteral("Taksivo (") + moneyText(m_form1.meter.SessionAmount) +
+                                  QLatin1Char(' ') + m_form1.CurrencyText + QLatin1Char(')')
+                            : title;
+    const float budget = m_form1.ProviderBudget.budget;
+    if (budget <= 0.0f || !m_form1.SettingsFile)
+        return tip;
+    const float spend =
+        m_form1.periodUsage(m_form1.currentPeriod(m_form1.ProviderBudget.periodday)).amount;
+    return tip + QLatin1Char('\n') +
+           budgetTexts(m_form1.Language)
+               .trayLine.arg(moneyText(spend), moneyText(budget), m_form1.CurrencyText);
 }
 
 TrayIconActions TrayMenu::trayIconActions() {

@@ -725,14 +725,15 @@ void TestMainWindow::menusHoldEveryItem_data() {
     QTest::newRow("Belb") << QByteArray("0") << "Belb"
                           << QStringList{"Beløb denne session", "Beløb ialt"};
     QTest::newRow("konf") << QByteArray("0") << "konf"
-                          << QStringList{"Opsætning", "-", "Automatisk", "Nulstil"};
+                          << QStringList{"Opsætning", "-", "Automatisk", "Nulstil", "Budget..."};
     QTest::newRow("Panik") << QByteArray("0") << "Panik" << QStringList{"STOP"};
     QTest::newRow("Om") << QByteArray("0") << "Om" << QStringList{"Taksivo", "Hjælp"};
     QTest::newRow("PopupMenu1")
         << QByteArray("0") << "PopupMenu1"
         << QStringList{"Skift Udbyder", "Automatisk", "Nulstil", hide,    "Panik>", "-",
                        "Udbyder",       "Begivenhed", "Sprog",   "Modem", "Start",  "-",
-                       "Dato",          "Display",    "-",       "Om>",   "Afslut", "Sessioner..."};
+                       "Dato",          "Display",    "-",       "Om>",   "Afslut", "Sessioner...",
+                       "Budget..."};
     QTest::newRow("Panik1") << QByteArray("0") << "Panik1" << QStringList{"STOP"};
     QTest::newRow("Om1") << QByteArray("0") << "Om1" << QStringList{"Taksivo", "Hjælp"};
 
@@ -747,7 +748,8 @@ void TestMainWindow::menusHoldEveryItem_data() {
     QTest::newRow("English Belb") << QByteArray("1") << "Belb"
                                   << QStringList{"Amount this session", "Total Amount"};
     QTest::newRow("English konf") << QByteArray("1") << "konf"
-                                  << QStringList{"Configuration", "-", "Automatic", "Reset"};
+                                  << QStringList{"Configuration", "-", "Automatic", "Reset",
+                                                 "Budget..."};
     QTest::newRow("English Om") << QByteArray("1") << "Om" << QStringList{"Taksivo", "Help"};
     QTest::newRow("English PopupMenu1") << QByteArray("1") << "PopupMenu1"
                                         << QStringList{"Change provider",
@@ -767,7 +769,8 @@ void TestMainWindow::menusHoldEveryItem_data() {
                                                        "-",
                                                        "About>",
                                                        "Exit",
-                                                       "Sessions..."};
+                                                       "Sessions...",
+                                                       "Budget..."};
     QTest::newRow("English Om1") << QByteArray("1") << "Om1" << QStringList{"Taksivo", "Help"};
 }
 

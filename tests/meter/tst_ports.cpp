@@ -32,8 +32,8 @@ public:
 class MappedMeter {
 public:
     explicit MappedMeter(const QByteArray& ini)
-        : services{t.clock, line,       t.programs, t.messages,  t.modals,
-                   t.title, t.printing, t.files,    t.saveFiles, t.modules} {
+        : services{t.clock,    line,    t.programs,  t.messages, t.modals,       t.title,
+                   t.printing, t.files, t.saveFiles, t.modules,  t.notifications} {
         QVERIFY(writeFile(m_dir.path() + QStringLiteral("/taksivo.Ini"), ini));
         app = std::make_unique<MeterApp>(services, m_dir.path() + QStringLiteral("/taksivo"));
         form1().Timer1->stop();

@@ -461,9 +461,9 @@ void TestTotals::printerFailingMidwayStopsThere() {
     app.form1().meter.DisplayedTotal = 7.0f;
     FakePrinting printer;
     JobWatchingMessages messages(printer);
-    const Services services{app.t.clock,     app.t.carrier, app.t.programs, messages,
-                            app.t.modals,    app.t.title,   printer,        app.t.files,
-                            app.t.saveFiles, app.t.modules};
+    const Services services{
+        app.t.clock, app.t.carrier, app.t.programs,  messages,      app.t.modals,       app.t.title,
+        printer,     app.t.files,   app.t.saveFiles, app.t.modules, app.t.notifications};
     TKronerIaltForm1 w(app.forms(), services);
     w.show();
     w.FormActivate();

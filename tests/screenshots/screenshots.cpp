@@ -1,12 +1,15 @@
 // Renders the main windows to PNG files for the README: the normal layout during a session,
 // the large display, the price-limit notice, the totals window, each tab of the setup dialog
-// and the session log.
+// the session log, the budget window and a budget alert as the notice box shows it where the
+// desktop has no notification service.
 //   taksivo_screenshots <output directory>
+#include "meter/budget/budgetform.h"
 #include "meter/core/tidbrugtform.h"
 #include "meter/log/sessionerform.h"
 #include "meter/log/sessionlog.h"
 #include "meter/settings/beregningform.h"
 #include "meter/ui/kronerialtform.h"
+#include "platform/notifications.h"
 #include "platform/text.h"
 #include "tests/support/testapp.h"
 
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QWidget>
 
@@ -71,6 +75,50 @@ bool saveSessions(const QString& path) {
     return ok;
 }
 
+// A budget from the 15th, part spent, in its window; then the session that takes it past 80 %,
+// with the alert in the notice box.
+bool saveBudget(const QString& windowPath, const QString& alertPath) {
+    TestApp app(Profile + "periodday=15\r\nbudget=100.00\r\nbudgetalerts=80,100\r\n"
+                          "gbprice=10.00\r\nallowance=5000\r\n"
+                          "budgetcommand=\"/usr/bin/poff -a\"\r\n");
+    {
+        SessionLog log;
+        if (!log.open(app.dir() + "taksivo.sessions.sqlite"))
+            return false;
+        for (int day = 15; day <= 22; ++day) {
+            SessionRecord r;
+            r.provider = QStringLiteral("Tele");
+            r.start = QDateTime(QDate(2026, 12, day), QTime(19, 10));
+            r.seconds = 700 + day * 20;
+            r.end = r.start.addSecs(r.seconds);
+            r.startPrice = 0.12f;
+            r.minutePrice = 0.47f;
+            r.amount = toSingle(r.startPrice + r.minutePrice * r.seconds / 60.0);
+            r.currency = QStringLiteral("Kroner");
+            r.startedBy = StartedBy::Carrier;
+            r.endedBy = EndedBy::Carrier;
+            if (!log.append(r))
+                return false;
+        }
+    }
+    app.t.clock.set(2026, 12, 22, 20, 15, 42);
+    app.start();
+    bool ok = false;
+    app.t.modals.expect<TBudgetForm>([&](TBudgetForm& w) { ok = save(w, windowPath); });
+    app.form1().Budgetkonf->trigger();
+
+    app.form1().Button2Click();
+    for (int i = 0; i < 20000 && app.t.notifications.shown.empty(); ++i)
+        app.tick();
+    app.form1().Button2Click();
+    if (app.t.notifications.shown.empty())
+        return false;
+    DesktopNotifications notice(QDBusConnection::connectToBus(
+        QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no bus")));
+    notice.notify(app.t.notifications.shown[0].title, app.t.notifications.shown[0].text);
+    return notice.notice() && save(*notice.notice(), alertPath) && ok;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -118,5 +166,6 @@ int main(int argc, char* argv[]) {
     }
     setup.close();
     ok = saveSessions(out + "sessions.png") && ok;
+    ok = saveBudget(out + "budget.png", out + "budget-alert.png") && ok;
     return ok ? 0 : 1;
 }

@@ -17,8 +17,9 @@ QByteArray unlistedTele(const QByteArray& keys) {
 }
 
 TestApp::TestApp(const QByteArray& ini, ModalRunner* modals, const QString& programDir)
-    : services{t.clock, t.carrier,  t.programs, t.messages,  modals ? *modals : t.modals,
-               t.title, t.printing, t.files,    t.saveFiles, t.modules},
+    : services{t.clock,        t.carrier,  t.programs, t.messages,  modals ? *modals : t.modals,
+               t.title,        t.printing, t.files,    t.saveFiles, t.modules,
+               t.notifications},
       m_programDir(programDir.isEmpty() ? m_dir.path() + QLatin1Char('/') : programDir) {
     if (!ini.isEmpty())
         writeIni(ini);

@@ -67,7 +67,7 @@ TestServices::TestServices()
           printer.setOutputFileName(pdfPath);
           return true;
       }),
-      services{clock, carrier,  programs, messages,  modals,
-               title, printing, files,    saveFiles, modules} {}
+      services{clock,    carrier, programs,  messages, modals,       title,
+               printing, files,   saveFiles, modules,  notifications} {}
 
 } // namespace taksivo::test

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/filechooser.h"
 #include "platform/modules.h"
+#include "platform/notifications.h"
 #include "platform/printing.h"
 #include "platform/programstart.h"
 #include "platform/programtitle.h"
@@ -165,7 +166,9 @@ public:
         history.append(title);
     }
     QString title() const override { return m_title; }
+    void setAlertLevel(int percent) override { alertLevel = percent; }
     QStringList history;
+    int alertLevel = 0;
 
 private:
     QString m_title;
@@ -202,6 +205,25 @@ private:
     FolderModules m_built;
 };
 
+// Keeps every notification, in order.
+class RecordingNotifications final : public Notifications {
+public:
+    struct Shown {
+        QString title;
+        QString text;
+    };
+    void notify(const QString& title, const QString& text) override {
+        shown.push_back({title, text});
+    }
+    QStringList texts() const {
+        QStringList list;
+        for (const auto& s : shown)
+            list.append(s.text);
+        return list;
+    }
+    std::vector<Shown> shown;
+};
+
 // All doubles together; `services` hands them to the windows. Printing is the real printer
 // service with a chooser that writes PDF files, or cancels.
 struct TestServices {
@@ -217,6 +239,7 @@ struct TestServices {
     FakeFileChooser files;
     ScriptedSaveFile saveFiles;
     BuildModules modules;
+    RecordingNotifications notifications;
     Services services;
 };
 
