@@ -3,6 +3,7 @@
 #include "meter/budget/budgettexts.h"
 #include "meter/core/form1.h"
 #include "platform/text.h"
+#include "platform/widgets/mnemonics.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,6 +38,7 @@ void TrayMenu::UpdateTexts() {
     else
         ShowHide->setText(danish ? QStringLiteral("Vis vindue") : QStringLiteral("Show window"));
     Exit->setText(danish ? QStringLiteral("Afslut") : QStringLiteral("Exit"));
+    setMenuMnemonics(*this);
 }
 
 void TrayMenu::TrayIconClick() {

@@ -3,6 +3,7 @@
 // and a settings file that keeps its bytes when no budget is set.
 #include "meter/budget/budgetform.h"
 #include "meter/ui/traymenu.h"
+#include "platform/widgets/mnemonics.h"
 #include "tests/support/inivalues.h"
 #include "tests/support/testapp.h"
 
@@ -253,8 +254,8 @@ void TestBudget::windowTextsFollowTheLanguage() {
     TestApp app(tele());
     app.start();
     TForm1& f = app.form1();
-    QCOMPARE(f.Budgetkonf->text(), QStringLiteral("Budget..."));
-    QCOMPARE(f.Budget1->text(), QStringLiteral("Budget..."));
+    QCOMPARE(withoutMnemonic(f.Budgetkonf->text()), QStringLiteral("Budget..."));
+    QCOMPARE(withoutMnemonic(f.Budget1->text()), QStringLiteral("Budget..."));
     QVERIFY(f.konf->actions().contains(f.Budgetkonf));
     QVERIFY(f.PopupMenu1->actions().contains(f.Budget1));
     app.t.modals.expect<TBudgetForm>([&](TBudgetForm& w) {
@@ -275,7 +276,7 @@ void TestBudget::windowTextsFollowTheLanguage() {
     f.Budgetkonf->trigger();
     app.writeIni(app.iniBytes() + "[Sprog]\r\nsprog=1\r\n");
     f.LoadSettings();
-    QCOMPARE(f.Budgetkonf->text(), QStringLiteral("Budget..."));
+    QCOMPARE(withoutMnemonic(f.Budgetkonf->text()), QStringLiteral("Budget..."));
     app.t.modals.expect<TBudgetForm>([](TBudgetForm& w) {
         QCOMPARE(w.Label3->text(), QStringLiteral("Online time:"));
         QCOMPARE(w.Label10->text(), QStringLiteral("minutes (0 = none)"));

@@ -1,11 +1,13 @@
 // The tray icon's menu: Start/Stop, Show/Hide and Exit run the main window's own handlers.
 #include "meter/ui/infoform.h"
 #include "meter/ui/traymenu.h"
+#include "platform/widgets/mnemonics.h"
 #include "tests/support/testapp.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 using namespace taksivo;
@@ -32,12 +34,12 @@ void TestTrayMenu::startStopFollowsTheStartButton() {
     TForm1& f = app.form1();
     TrayMenu menu(f);
     emit menu.aboutToShow();
-    QCOMPARE(menu.StartStop->text(), QStringLiteral("Start"));
+    QCOMPARE(withoutMnemonic(menu.StartStop->text()), QStringLiteral("Start"));
     menu.StartStop->trigger();
     QVERIFY(f.meter.Running);
     QCOMPARE(f.Button2->text(), QStringLiteral("Stop"));
     emit menu.aboutToShow();
-    QCOMPARE(menu.StartStop->text(), QStringLiteral("Stop"));
+    QCOMPARE(withoutMnemonic(menu.StartStop->text()), QStringLiteral("Stop"));
     app.tick(4);
     menu.StartStop->trigger();
     QVERIFY(!f.meter.Running);
@@ -52,11 +54,11 @@ void TestTrayMenu::showHide() {
     TrayMenu menu(f);
     f.show();
     emit menu.aboutToShow();
-    QCOMPARE(menu.ShowHide->text(), QStringLiteral("Skjul vindue"));
+    QCOMPARE(withoutMnemonic(menu.ShowHide->text()), QStringLiteral("Skjul vindue"));
     menu.ShowHide->trigger();
     QVERIFY(!f.isVisible());
     emit menu.aboutToShow();
-    QCOMPARE(menu.ShowHide->text(), QStringLiteral("Vis vindue"));
+    QCOMPARE(withoutMnemonic(menu.ShowHide->text()), QStringLiteral("Vis vindue"));
     menu.ShowHide->trigger();
     QVERIFY(f.isVisible());
     // A minimised window comes back rather than hiding.
@@ -125,9 +127,18 @@ void TestTrayMenu::textsInBothLanguages() {
     TrayMenu menu(app.form1());
     emit menu.aboutToShow();
     QStringList shown;
-    for (const QAction* a : menu.actions())
-        shown.append(a->text());
+    QSet<QChar> letters;
+    for (const QAction* a : menu.actions()) {
+        shown.append(withoutMnemonic(a->text()));
+        if (a->isSeparator())
+            continue;
+        // Each item has a letter of its own for the keyboard.
+        const qsizetype at = a->text().indexOf(QLatin1Char('&'));
+        QVERIFY2(at >= 0 && at + 1 < a->text().size(), qPrintable(a->text()));
+        letters.insert(a->text()[at + 1].toLower());
+    }
     QCOMPARE(shown, texts);
+    QCOMPARE(letters.size(), shown.size() - shown.count(QString()));
 }
 
 void TestTrayMenu::clickOnTheIconShowsAndHides() {
