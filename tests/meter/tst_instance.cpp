@@ -9,6 +9,7 @@
 #include "platform/instancelock.h"
 #include "platform/text.h"
 #include "tests/support/files.h"
+#include "tests/support/inivalues.h"
 #include "tests/support/programcopy.h"
 #include "tests/support/testapp.h"
 
@@ -51,6 +52,7 @@ private slots:
     void noLockStillMeters();
     void fileSizeLimitRefusesTheSave();
     void fileSizeLimitRefusesTheExport();
+    void fileSizeLimitRefusesTheLog();
     void linkedSettingsFileHasOneMeter();
     void lockNamingNoProcess_data();
     void lockNamingNoProcess();
@@ -296,6 +298,25 @@ void TestInstance::fileSizeLimitRefusesTheSave() {
     QCOMPARE(readFile(copy.iniPath()), before);
     QCOMPARE(copy.entries(),
              (QStringList{QStringLiteral("taksivo"), QStringLiteral("taksivo.Ini")}));
+}
+
+void TestInstance::fileSizeLimitRefusesTheLog() {
+    // A carrier session (the loopback interface is always up) whose session log outgrows the
+    // limit at its first write: the meter meters on, and its end saves the session's time.
+    ProgramCopy copy;
+    QVERIFY(copy.ok());
+    QVERIFY(writeFile(copy.iniPath(), "[Boss]\r\nboss=Tele\r\n[Tele]\r\nprcheck3=0\r\nstart=0\r\n"
+                                      "minute=60\r\nradio1=1\r\nport=1\r\n[Ports]\r\n"
+                                      "com1=net:lo\r\n"));
+    copy.limitFileSize(4096);
+    QVERIFY(copy.startHolding());
+    QTest::qWait(3000);
+    QCOMPARE(copy.endWith(SIGTERM), 0);
+    const QMap<QString, QString> values = fileValues(readFile(copy.iniPath()));
+    QVERIFY2(values.value(QStringLiteral("tele/totalsecund")).toInt() >= 2,
+             qPrintable(values.value(QStringLiteral("tele/totalsecund"))));
+    QVERIFY(values.value(QStringLiteral("tele/total")).toDouble() >= 2.0);
+    QVERIFY(!QFileInfo::exists(copy.iniPath() + QStringLiteral(".lock")));
 }
 
 void TestInstance::fileSizeLimitRefusesTheExport() {

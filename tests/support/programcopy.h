@@ -61,16 +61,18 @@ public:
             QTest::qWait(20);
         return QFileInfo::exists(iniPath() + QStringLiteral(".lock")) && probe.raiseHolder();
     }
+    // The exit code, or 128 + the signal that ended it; -1 when it did not end.
     int endWith(int signal) {
-        ::kill(pid_t(m_process.processId()), signal);
-        if (!m_process.waitForFinished(20000))
+        signalProgram(signal);
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(20000))
             return -1;
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : 128 + signal;
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode()
+                                                              : 128 + m_process.exitCode();
     }
     // Asks the program to end while its save is refused: it shows the refusal in its error box
     // and stays up until a second request ends it. False when it ended at the first, or died.
     bool endsAfterShowingRefusal() {
-        ::kill(pid_t(m_process.processId()), SIGTERM);
+        signalProgram(SIGTERM);
         if (m_process.waitForFinished(1500)) {
             qWarning() << "ended at once:" << m_process.exitStatus() << m_process.exitCode();
             return false;
@@ -79,6 +81,13 @@ public:
     }
 
 private:
+    // Only to a program still running: a process id of 0 would signal this test's own group.
+    void signalProgram(int signal) {
+        const auto pid = pid_t(m_process.processId());
+        if (pid > 0 && m_process.state() == QProcess::Running)
+            ::kill(pid, signal);
+    }
+
     QTemporaryDir m_dir;
     QProcess m_process;
     bool m_ok = false;
