@@ -163,6 +163,7 @@ void TestSessionLogProcess::killedMeterKeepsTheSessionToItsLastMinute() {
     for (int i = 0; i < 400 && endedBy() != EndedBy::Interrupted; ++i)
         QTest::qWait(50);
     QCOMPARE(endedBy(), EndedBy::Interrupted);
+    QCOMPARE(meter.state(), QProcess::Running); // else its process id would be 0
     ::kill(pid_t(meter.processId()), SIGTERM);
     QVERIFY(meter.waitForFinished(20000));
     QCOMPARE(meter.exitStatus(), QProcess::NormalExit);
