@@ -10,6 +10,7 @@
 #     brought in while the file keeps it, and the large display keeps its place start by start;
 #   - with a tray, a click on the meter's icon hides and shows the window, and while the window
 #     is minimised or hidden its title, which panels show, carries the running amount.
+#   - the session window draws a month alike after months back and forth (one pair of axes);
 #   - the keyboard reaches the menus, the provider list and the setup dialog's letters, and a
 #     large desktop font draws the windows larger (keyboard.sh).
 # It never sleeps for a fixed time: each step waits for the state it needs (a window up and
@@ -515,6 +516,28 @@ if open_menu Right Down Down Down Down Return && window "Sessions"; then # View 
         pass "the session window loaded its chart"
     else
         fail "the session window did not load its chart"
+    fi
+    # Three months back and three forward, with the keys ("< Previous" has the focus, Tab
+    # goes on to "Next >"): the window below its button row, the chart's axes and day labels
+    # among it, is drawn exactly as before, not with the axes of the months between.
+    sessions=$win
+    below_buttons() { # png in, png out
+        convert "$1" -chop 0x40 +repage "$2"
+    }
+    if focus "$sessions"; then
+        xdotool key space space space
+        settled_shot "$sessions" "$work/sessions-back.png" || true
+        xdotool key Tab space space space
+        settled_shot "$sessions" "$shots/sessions-english-again.png" || true
+        below_buttons "$shots/sessions-english.png" "$work/before.png"
+        below_buttons "$shots/sessions-english-again.png" "$work/after.png"
+        below_buttons "$work/sessions-back.png" "$work/between.png"
+        if [ "$(pixels "$work/before.png")" = "$(pixels "$work/after.png")" ] &&
+            [ "$(pixels "$work/before.png")" != "$(pixels "$work/between.png")" ]; then
+            pass "the session window's month drawn alike after three months back and forth"
+        else
+            fail "the session window's month drawn otherwise after three months back and forth"
+        fi
     fi
     focus "$win" && xdotool key Escape
     gone "Sessions" "Escape left the session window open"
