@@ -9,6 +9,7 @@
 // (by _NET_WM_PID) first window that is not a splash.
 //   bench_mapped [runs]      (default 21)
 #include "bench/childreport.h"
+#include "bench/spawnargs.h"
 
 #include <xcb/xcb.h>
 
@@ -31,11 +32,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 using taksivo::bench::monotonicSeconds;
+using taksivo::bench::SpawnArgs;
 
 struct Free {
     void operator()(void* p) const { std::free(p); }
@@ -142,18 +142,7 @@ private:
 // Starts `program`, waits for its main window, then ends it as a logout would and waits
 // for it. Seconds from the start to the map, or nothing.
 std::optional<double> runOnce(Display& display, std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env{"QT_QPA_PLATFORM=xcb"};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
-            env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnArgs spawn(std::move(args), "xcb");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -162,10 +151,11 @@ std::optional<double> runOnce(Display& display, std::vector<std::string> args) {
     display.drain();
     const double spawnedAt = monotonicSeconds();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, spawn.program(), &actions, nullptr, spawn.argv(), spawn.envp());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::strerror(spawned));
+        std::fprintf(stderr, "cannot start %s: %s\n", spawn.program(), std::strerror(spawned));
         return std::nullopt;
     }
     const std::optional<double> mappedAt = display.awaitMainWindow(pid);
@@ -174,7 +164,7 @@ std::optional<double> runOnce(Display& display, std::vector<std::string> args) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (!mappedAt) {
-        std::fprintf(stderr, "%s: no main window was mapped\n", argv[0]);
+        std::fprintf(stderr, "%s: no main window was mapped\n", spawn.program());
         return std::nullopt;
     }
     return *mappedAt - spawnedAt;

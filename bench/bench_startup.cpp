@@ -11,6 +11,7 @@
 // Runs on Qt's offscreen platform, and also on the X server in DISPLAY when one is given.
 //   bench_startup [runs]
 #include "bench/childreport.h"
+#include "bench/spawnargs.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -29,11 +30,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
 
 using taksivo::bench::monotonicSeconds;
+using taksivo::bench::SpawnArgs;
 
 struct Run {
     double started = 0; // seconds from spawn to the end of the start-up
@@ -44,18 +44,7 @@ struct Run {
 
 // Runs `argv` with its standard output read back and its error output dropped.
 Run runOnce(std::vector<std::string> args, const std::string& platform) {
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env{"QT_QPA_PLATFORM=" + platform};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
-            env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnArgs spawn(std::move(args), platform);
 
     int out[2];
     if (pipe(out) != 0)
@@ -67,7 +56,8 @@ Run runOnce(std::vector<std::string> args, const std::string& platform) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const double spawnedAt = monotonicSeconds();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawn(&pid, spawn.program(), &actions, nullptr, spawn.argv(), spawn.envp());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -84,7 +74,7 @@ Run runOnce(std::vector<std::string> args, const std::string& platform) {
     wait4(pid, &status, 0, &usage);
     const double endedAt = monotonicSeconds();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        std::fprintf(stderr, "%s ended with status %d\n", argv[0], status);
+        std::fprintf(stderr, "%s ended with status %d\n", spawn.program(), status);
 
     Run run;
     double startedAt = 0, closingAt = 0;
