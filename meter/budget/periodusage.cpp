@@ -25,6 +25,7 @@ PeriodUsage periodUsage(const std::vector<SessionRecord>& records, const QString
             continue;
         amount += double(r.amount);
         usage.seconds += r.seconds;
+        usage.bytes += std::uint64_t(r.receivedBytes) + std::uint64_t(r.sentBytes);
     }
     usage.amount = toSingle(amount);
     return usage;

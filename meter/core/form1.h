@@ -5,7 +5,9 @@
 #include "meter/core/sessionmeter.h"
 #include "meter/forms.h"
 #include "meter/settings/tariffperiod.h"
+#include "meter/budget/sessionvolume.h"
 #include "platform/carrier.h"
+#include "platform/netcounters.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -148,6 +150,10 @@ public:
     std::int32_t ComPort = 4;
     // The devices the port numbers stand for, read with the settings.
     PortMap Ports;
+    // Where the byte counters of a port's network interface are read.
+    QString InterfaceDirectory = SystemInterfaceDirectory;
+    // The data volume of the session on a network interface.
+    SessionVolume Volume;
     // The periods' weekdays, times and prices; whether each is enabled lives in its check box
     // of the setup dialog (see tariffPeriods()).
     TariffPeriods Periods;
@@ -259,6 +265,10 @@ private:
     void logSessionStop(const QString& endedBy);
     void logFold();
     void applySessionLanguage();
+    // A fresh session on a port mapped to a network interface starts counting its volume.
+    void startVolume(const QString& provider, const QDateTime& start);
+    // The counters read, their price charged and the bytes given to the log.
+    void readVolume();
 
     Forms& m_forms;
     const Services& m_services;

@@ -2,6 +2,8 @@
 // that shows the log.
 #include "meter/core/form1.h"
 
+#include "meter/budget/budgetsettings.h"
+#include "meter/budget/periodusage.h"
 #include "meter/log/sessionerform.h"
 #include "meter/log/sessionlog.h"
 #include "meter/log/sessionrecorder.h"
@@ -55,17 +57,51 @@ void TForm1::logSessionStart(const QString& startedBy) {
     r.amount = meter.SessionAmount;
     r.currency = CurrencyText;
     r.startedBy = startedBy;
+    startVolume(r.provider, r.start);
     sessionRecorder().started(std::move(r));
     showLogFailure();
 }
 
+void TForm1::startVolume(const QString& provider, const QDateTime& start) {
+    const QString interfaceName = networkInterfaceOf(Ports.device(ComPort));
+    VolumePrice price;
+    std::uint64_t periodBytes = 0;
+    if (!interfaceName.isEmpty() && SettingsFile) {
+        const BudgetSettings budget = readBudgetSettings(*SettingsFile, provider);
+        price = budget.volumePrice();
+        // Only a price needs the period's earlier volume, for its allowance.
+        SessionLog* log = price.perGigabyte > 0.0f ? sessionRecorder().log() : nullptr;
+        if (log) {
+            const BillingPeriod period = billingPeriodOf(start, budget.periodday);
+            std::vector<SessionRecord> records;
+            for (const Month& month : monthsOf(period))
+                log->forEachRecord(month, [&](const SessionRecord& r) {
+                    records.push_back(r);
+                    return true;
+                });
+            periodBytes = periodUsage(records, provider, period).bytes;
+        }
+    }
+    Volume.start(interfaceName, InterfaceDirectory, price, periodBytes);
+}
+
+void TForm1::readVolume() {
+    if (!Volume.counting())
+        return;
+    ledger.chargeBeside(Volume.read(meter.SessionAmount));
+    sessionRecorder().volumeCounted(std::int64_t(Volume.received()), std::int64_t(Volume.sent()));
+}
+
 void TForm1::logSessionResume() {
+    Volume.resume();
     sessionRecorder().resumed(ledger.takePausedSeconds(m_services.clock.bootMs()),
                               CurrentMinutePrice, meter.SessionAmount);
     showLogFailure();
 }
 
 void TForm1::logSecond() {
+    if (sessionRecorder().writesAtNextTick())
+        readVolume();
     sessionRecorder().ticked(meter.SessionAmount);
     showLogFailure();
 }
@@ -79,6 +115,13 @@ void TForm1::logIdleSecond() {
 }
 
 void TForm1::logSessionStop(const QString& endedBy) {
+    const float before = meter.SessionAmount;
+    readVolume();
+    // The figures were shown before the last reading's price.
+    if (before != meter.SessionAmount) {
+        ledger.showRunningTotal();
+        showMeterFigures();
+    }
     sessionRecorder().stopped(meter.SessionAmount, endedBy);
     showLogFailure();
 }

@@ -21,7 +21,7 @@ namespace {
 const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 const QString Columns = QStringLiteral("id, provider, start_time, end_time, seconds, start_price, "
                                        "minute_price, amount, currency, started_by, ended_by, "
-                                       "paused_seconds");
+                                       "paused_seconds, rx_bytes, tx_bytes");
 
 QString timeText(const QDateTime& time) {
     return time.toString(TimeFormat);
@@ -158,14 +158,20 @@ void bindValues(QSqlQuery& query, const SessionRecord& r) {
     query.addBindValue(text(r.startedBy));
     query.addBindValue(text(r.endedBy));
     query.addBindValue(qlonglong(r.pausedSeconds));
+    query.addBindValue(qlonglong(r.receivedBytes));
+    query.addBindValue(qlonglong(r.sentBytes));
 }
 
-// Logs written before pauses were kept get the column, with no pause in their sessions.
-bool addPausedColumn(QSqlQuery& q) {
-    if (q.exec(QStringLiteral("SELECT paused_seconds FROM sessions LIMIT 0")))
+// Columns that logs of earlier versions lack: they are added with 0 in every session (no
+// pause, no volume counted).
+const QStringList AddedColumns = {QStringLiteral("paused_seconds"), QStringLiteral("rx_bytes"),
+                                  QStringLiteral("tx_bytes")};
+
+bool addColumn(QSqlQuery& q, const QString& column) {
+    if (q.exec(QStringLiteral("SELECT %1 FROM sessions LIMIT 0").arg(column)))
         return true;
-    return q.exec(QStringLiteral(
-        "ALTER TABLE sessions ADD COLUMN paused_seconds INTEGER NOT NULL DEFAULT 0"));
+    return q.exec(
+        QStringLiteral("ALTER TABLE sessions ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0").arg(column));
 }
 } // namespace
 
@@ -237,9 +243,9 @@ bool SessionLog::open(const QString& path) {
         QStringList columns;
         while (q.next())
             columns.append(q.value(1).toString());
-        // A log of an earlier version lacks the paused time; it gains it below.
+        // A log of an earlier version lacks the later columns; it gains them below.
         for (const QString& column : Columns.split(QStringLiteral(", ")))
-            if (!columns.contains(column) && column != QLatin1String("paused_seconds"))
+            if (!columns.contains(column) && !AddedColumns.contains(column))
                 return closeWith(q, QStringLiteral("is not a session log"));
     }
     q.finish();
@@ -268,8 +274,9 @@ bool SessionLog::open(const QString& path) {
     for (const QString& statement : setup)
         if (!q.exec(statement))
             return closeWith(q, q.lastError().text());
-    if (!addPausedColumn(q))
-        return closeWith(q, q.lastError().text());
+    for (const QString& column : AddedColumns)
+        if (!addColumn(q, column))
+            return closeWith(q, q.lastError().text());
     m_open = true;
     m_error.clear();
     return true;
@@ -301,7 +308,8 @@ bool SessionLog::append(SessionRecord& record) {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("INSERT INTO sessions (provider, start_time, end_time, seconds, "
                              "start_price, minute_price, amount, currency, started_by, ended_by, "
-                             "paused_seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                             "paused_seconds, rx_bytes, tx_bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                             "?, ?, ?)"));
     bindValues(q, record);
     if (!q.exec())
         return fail(QStringLiteral("cannot add a session"), q.lastError().text());
@@ -315,8 +323,8 @@ bool SessionLog::update(const SessionRecord& record) {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("UPDATE sessions SET provider = ?, start_time = ?, end_time = ?, "
                              "seconds = ?, start_price = ?, minute_price = ?, amount = ?, "
-                             "currency = ?, started_by = ?, ended_by = ?, paused_seconds = ? "
-                             "WHERE id = ?"));
+                             "currency = ?, started_by = ?, ended_by = ?, paused_seconds = ?, "
+                             "rx_bytes = ?, tx_bytes = ? WHERE id = ?"));
     bindValues(q, record);
     q.addBindValue(qlonglong(record.id));
     if (!q.exec())
@@ -397,6 +405,8 @@ bool SessionLog::forEachRecord(
         r.startedBy = name(names, 9);
         r.endedBy = name(names, 10);
         r.pausedSeconds = sqlite3_column_int64(q.statement, 11);
+        r.receivedBytes = sqlite3_column_int64(q.statement, 12);
+        r.sentBytes = sqlite3_column_int64(q.statement, 13);
         if (!each(r, times))
             return true;
     }

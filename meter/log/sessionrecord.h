@@ -26,6 +26,9 @@ struct SessionRecord {
     QString currency;
     QString startedBy; // one of the StartedBy names
     QString endedBy;   // one of the EndedBy names
+    // Data volume of a port mapped to a network interface; 0 for other ports.
+    std::int64_t receivedBytes = 0;
+    std::int64_t sentBytes = 0;
 };
 
 // The end of a session that started at `start` and spans `seconds` online and `paused`

@@ -107,7 +107,7 @@ void appendTime(QByteArray& csv, const QDateTime& time) {
 
 QByteArray sessionsCsvHeader() {
     return "provider,start,end,seconds,start_price,minute_price,amount,currency,"
-           "started_by,ended_by,paused_seconds\r\n";
+           "started_by,ended_by,paused_seconds,rx_bytes,tx_bytes\r\n";
 }
 
 void appendCsvRow(QByteArray& csv, const SessionRecord& record) {
@@ -142,6 +142,10 @@ void appendCsvRow(QByteArray& csv, const SessionRecord& r, const StoredTimes& ti
     appendField(csv, r.endedBy);
     csv += ',';
     csv += QByteArray::number(qlonglong(r.pausedSeconds));
+    csv += ',';
+    csv += QByteArray::number(qlonglong(r.receivedBytes));
+    csv += ',';
+    csv += QByteArray::number(qlonglong(r.sentBytes));
     csv += "\r\n";
 }
 
