@@ -1,5 +1,6 @@
 #include "meter/budget/periodusage.h"
 
+#include "meter/log/sessionlog.h"
 #include "meter/settings/providerprofile.h"
 #include "platform/text.h"
 
@@ -14,6 +15,19 @@ std::vector<Month> monthsOf(const BillingPeriod& period) {
         months.push_back(m);
     months.push_back(Month::of(last));
     return months;
+}
+
+std::optional<std::vector<SessionRecord>> periodRecords(SessionLog& log,
+                                                        const BillingPeriod& period) {
+    std::vector<SessionRecord> records;
+    for (const Month& month : monthsOf(period))
+        if (!log.forEachRecord(month, [&](const SessionRecord& r) {
+                if (period.contains(r.start.date()))
+                    records.push_back(r);
+                return true;
+            }))
+            return std::nullopt;
+    return records;
 }
 
 PeriodUsage periodUsage(const std::vector<SessionRecord>& records, const QString& provider,

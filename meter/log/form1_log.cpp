@@ -73,13 +73,8 @@ void TForm1::startVolume(const QString& provider, const QDateTime& start) {
         SessionLog* log = price.perGigabyte > 0.0f ? sessionRecorder().log() : nullptr;
         if (log) {
             const BillingPeriod period = billingPeriodOf(start, budget.periodday);
-            std::vector<SessionRecord> records;
-            for (const Month& month : monthsOf(period))
-                log->forEachRecord(month, [&](const SessionRecord& r) {
-                    records.push_back(r);
-                    return true;
-                });
-            periodBytes = periodUsage(records, provider, period).bytes;
+            if (const auto records = periodRecords(*log, period))
+                periodBytes = periodUsage(*records, provider, period).bytes;
         }
     }
     Volume.start(interfaceName, InterfaceDirectory, price, periodBytes);

@@ -207,7 +207,16 @@ bool SessionLog::fail(const QString& what, const QString& detail) {
 }
 
 bool SessionLog::open(const QString& path) {
+    return open(path, false);
+}
+
+bool SessionLog::openReadOnly(const QString& path) {
+    return open(path, true);
+}
+
+bool SessionLog::open(const QString& path, bool readOnly) {
     m_open = false;
+    m_selected = Columns;
     if (QFileInfo(path).isDir())
         return fail(path, QStringLiteral("is a directory"));
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -217,7 +226,8 @@ bool SessionLog::open(const QString& path) {
         return fail(path, db.lastError().text());
     db.close();
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock) +
+                         (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!db.open())
         return fail(path, db.lastError().text());
 
@@ -247,8 +257,20 @@ bool SessionLog::open(const QString& path) {
         for (const QString& column : Columns.split(QStringLiteral(", ")))
             if (!columns.contains(column) && !AddedColumns.contains(column))
                 return closeWith(q, QStringLiteral("is not a session log"));
+        // Read as they are: the columns a log lacks read as 0.
+        if (readOnly)
+            for (const QString& column : AddedColumns)
+                if (!columns.contains(column))
+                    m_selected.replace(column, QStringLiteral("0"));
     }
     q.finish();
+    if (readOnly) {
+        if (fresh)
+            return closeWith(q, QStringLiteral("is not a session log"));
+        m_open = true;
+        m_error.clear();
+        return true;
+    }
 
     QStringList setup = {
         QStringLiteral("PRAGMA journal_mode=WAL"),
@@ -362,7 +384,7 @@ bool SessionLog::forEachRecord(
                     QStringLiteral("the database is not SQLite"));
     // Row by row from the file: the log may hold more sessions than fit in memory.
     const QByteArray query =
-        (QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM sessions ") +
+        (QStringLiteral("SELECT ") + m_selected + QStringLiteral(" FROM sessions ") +
          (month ? QStringLiteral("WHERE start_time >= ?1 AND start_time < ?2 ") : QString()) +
          QStringLiteral("ORDER BY start_time, id"))
             .toUtf8();

@@ -54,6 +54,12 @@ QString durationText(std::int64_t seconds) {
     return elapsedText(int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
 }
 
+QString volumeText(std::uint64_t bytes) {
+    const double megabytes = double(bytes) / 1e6;
+    return megabytes < 999.995 ? QString::number(megabytes, 'f', 2) + QStringLiteral(" MB")
+                               : QString::number(megabytes / 1000.0, 'f', 2) + QStringLiteral(" GB");
+}
+
 QString priceText(float price) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, price);

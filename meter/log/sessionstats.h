@@ -37,6 +37,9 @@ DayAmounts dayAmounts(const std::vector<SessionRecord>& records, Month month);
 // Online time as the meter writes it: hours ":" minutes "." seconds, two digits each at least.
 QString durationText(std::int64_t seconds);
 
+// A data volume in decimal units, two decimals: "0.00 MB" up to "999.99 MB", then GB.
+QString volumeText(std::uint64_t bytes);
+
 // A price as short as it can be written and still read back as the same single-precision
 // value, "." as the decimal point: 0.47f gives "0.47", 0.125f "0.125".
 QString priceText(float price);
