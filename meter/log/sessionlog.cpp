@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -170,8 +171,8 @@ const QStringList AddedColumns = {QStringLiteral("paused_seconds"), QStringLiter
 bool addColumn(QSqlQuery& q, const QString& column) {
     if (q.exec(QStringLiteral("SELECT %1 FROM sessions LIMIT 0").arg(column)))
         return true;
-    return q.exec(
-        QStringLiteral("ALTER TABLE sessions ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0").arg(column));
+    return q.exec(QStringLiteral("ALTER TABLE sessions ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0")
+                      .arg(column));
 }
 } // namespace
 
@@ -225,9 +226,22 @@ bool SessionLog::open(const QString& path, bool readOnly) {
     if (!db.isValid())
         return fail(path, db.lastError().text());
     db.close();
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock) +
-                         (readOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock);
+    // A reader makes the journal's files where no meter has them open; a log with no journal
+    // holds everything in itself and is read as it stands. A meter that opens it meanwhile
+    // writes into its journal, not into the file read.
+    const bool journal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (readOnly && !journal) {
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        db.setDatabaseName(path);
+    }
+    db.setConnectOptions(options);
     if (!db.open())
         return fail(path, db.lastError().text());
 
@@ -328,10 +342,11 @@ bool SessionLog::append(SessionRecord& record) {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO sessions (provider, start_time, end_time, seconds, "
-                             "start_price, minute_price, amount, currency, started_by, ended_by, "
-                             "paused_seconds, rx_bytes, tx_bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO sessions (provider, start_time, end_time, seconds, "
+                       "start_price, minute_price, amount, currency, started_by, ended_by, "
+                       "paused_seconds, rx_bytes, tx_bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?)"));
     bindValues(q, record);
     if (!q.exec())
         return fail(QStringLiteral("cannot add a session"), q.lastError().text());
