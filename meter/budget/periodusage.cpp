@@ -20,13 +20,12 @@ std::vector<Month> monthsOf(const BillingPeriod& period) {
 std::optional<std::vector<SessionRecord>> periodRecords(SessionLog& log,
                                                         const BillingPeriod& period) {
     std::vector<SessionRecord> records;
-    for (const Month& month : monthsOf(period))
-        if (!log.forEachRecord(month, [&](const SessionRecord& r) {
-                if (period.contains(r.start.date()))
-                    records.push_back(r);
-                return true;
-            }))
-            return std::nullopt;
+    if (!log.forEachRecordOn(std::optional<DateRange>(DateRange{period.first, period.next}),
+                             [&](const SessionRecord& r, const StoredTimes&) {
+                                 records.push_back(r);
+                                 return true;
+                             }))
+        return std::nullopt;
     return records;
 }
 

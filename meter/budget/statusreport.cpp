@@ -86,7 +86,8 @@ QString statusLine(const StatusReport& r) {
                 .arg(dateText(r.period.first), dateText(r.period.next.addDays(-1)),
                      moneyText(r.usage.amount), currency);
     if (r.budget > 0.0f)
-        line += QStringLiteral(" of %1, %2 left").arg(moneyText(r.budget), moneyText(r.figures.remaining));
+        line += QStringLiteral(" of %1, %2 left")
+                    .arg(moneyText(r.budget), moneyText(r.figures.remaining));
     else
         line += QStringLiteral(", no budget");
     if (r.figures.forecast)

@@ -391,6 +391,12 @@ bool SessionLog::forEachRecord(std::optional<Month> month,
 bool SessionLog::forEachRecord(
     std::optional<Month> month,
     const std::function<bool(const SessionRecord&, const StoredTimes&)>& each) {
+    return forEachRecordOn(month ? std::optional<DateRange>(month->days()) : std::nullopt, each);
+}
+
+bool SessionLog::forEachRecordOn(
+    std::optional<DateRange> month,
+    const std::function<bool(const SessionRecord&, const StoredTimes&)>& each) {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
     sqlite3* db = handleOf(QSqlDatabase::database(m_connection, false));
@@ -410,8 +416,8 @@ bool SessionLog::forEachRecord(
                     QString::fromUtf8(sqlite3_errmsg(db)));
     QByteArray from, to;
     if (month) {
-        from = timeText(QDateTime(month->first(), QTime(0, 0))).toUtf8();
-        to = timeText(QDateTime(month->next().first(), QTime(0, 0))).toUtf8();
+        from = timeText(QDateTime(month->first, QTime(0, 0))).toUtf8();
+        to = timeText(QDateTime(month->next, QTime(0, 0))).toUtf8();
         sqlite3_bind_text(q.statement, 1, from.constData(), int(from.size()), SQLITE_STATIC);
         sqlite3_bind_text(q.statement, 2, to.constData(), int(to.size()), SQLITE_STATIC);
     }

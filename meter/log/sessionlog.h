@@ -55,6 +55,9 @@ public:
     // The same with each record's times as stored.
     bool forEachRecord(std::optional<Month> month,
                        const std::function<bool(const SessionRecord&, const StoredTimes&)>& each);
+    // Sessions that started on the days of `days`, or all when none is given.
+    bool forEachRecordOn(std::optional<DateRange> days,
+                         const std::function<bool(const SessionRecord&, const StoredTimes&)>& each);
 
 private:
     bool open(const QString& path, bool readOnly);
