@@ -7,6 +7,7 @@
 #include "meter/log/sessionerform.h"
 #include "meter/log/sessionlog.h"
 #include "meter/log/sessionrecorder.h"
+#include "meter/log/sessionstats.h"
 #include "meter/log/sessiontexts.h"
 #include "meter/settings/providerprofile.h"
 #include "platform/clock.h"
@@ -30,7 +31,13 @@ SessionRecorder& TForm1::sessionRecorder() {
 void TForm1::showLogFailure() {
     // Stays in the status line (statusText) until the log works again.
     StatusBar2->setPanelText(0, statusText());
-    StatusBar2->setToolTip(sessionRecorder().failure());
+    // The status line has no room for more: the reason, or else the session's data volume,
+    // is its tooltip.
+    const QString& failure = sessionRecorder().failure();
+    StatusBar2->setToolTip(!failure.isEmpty() || !Volume.counting()
+                               ? failure
+                               : sessionTexts(Language).volumeTip.arg(volumeText(Volume.received()),
+                                                                      volumeText(Volume.sent())));
 }
 
 bool TForm1::logFailing() const {

@@ -20,7 +20,7 @@ struct SessionTexts {
     QString periodOf;                  // whose periods are shown, on which day they start
     QStringList volumeColumns;         // of the session table, where there is volume
     QString totalVolume;               // of the totals, where there is volume
-    QString periodVolume;              // the status line: the shown sessions' volume
+    QString volumeTip;                 // the main window's status line: the session's volume
 };
 
 inline const SessionTexts& danishSessionTexts() {

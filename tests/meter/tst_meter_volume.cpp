@@ -4,13 +4,14 @@
 #include "meter/core/form1.h"
 #include "meter/log/sessionlog.h"
 #include "platform/text.h"
-#include "tests/support/exact.h"
+#include "platform/widgets/panelrow.h"
 #include "tests/support/testapp.h"
 #include "tests/support/vethpair.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 
 #include <cstring>
 
@@ -181,6 +182,10 @@ void TestMeterVolume::noPriceIsBitIdentical() {
     QCOMPARE(a[0].receivedBytes + a[0].sentBytes, std::int64_t(0));
     QCOMPARE(b[0].receivedBytes, std::int64_t(200) * 1000003);
     QCOMPARE(b[0].sentBytes, std::int64_t(200) * 700001);
+    // The status line's tooltip has the volume; a serial port has none.
+    QCOMPARE(network.form1().StatusBar2->toolTip(),
+             QStringLiteral("Data: 200.00 MB modtaget, 140.00 MB sendt"));
+    QCOMPARE(serial.form1().StatusBar2->toolTip(), QString());
 }
 
 // The meter on a veth pair in a network namespace the test makes: the test runs itself again
