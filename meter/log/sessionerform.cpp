@@ -33,10 +33,9 @@ namespace {
 constexpr int SortRole = Qt::UserRole + 1;
 // Rows measured for the columns' widths: a month can hold a thousand sessions.
 constexpr int ResizeSample = 40;
-constexpr int ColumnCount = 12;
-// The columns of data volume, shown where the sessions have some.
-constexpr int ReceivedColumn = 10;
-constexpr int SentColumn = 11;
+constexpr int ColumnCount = 11;
+// The data volume received and sent, shown where the sessions have some.
+constexpr int VolumeColumn = 10;
 constexpr int TotalVolumeColumn = 5;
 const QString ShownTime = QStringLiteral("dd-MM-yyyy HH:mm:ss");
 
@@ -162,8 +161,7 @@ QVariant SessionTable::headerData(int section, Qt::Orientation orientation, int 
         section >= ColumnCount)
         return {};
     const SessionTexts& t = sessionTexts(m_language);
-    return section < ReceivedColumn ? t.columns[section]
-                                    : t.volumeColumns[section - ReceivedColumn];
+    return section < VolumeColumn ? t.columns[section] : t.volumeColumn;
 }
 
 QVariant SessionTable::data(const QModelIndex& index, int role) const {
@@ -176,11 +174,15 @@ QVariant SessionTable::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && r.pausedSeconds > 0 &&
         (index.column() == 2 || index.column() == 3))
         return sessionTexts(m_language).paused.arg(durationText(r.pausedSeconds));
+    if (role == Qt::ToolTipRole && index.column() == VolumeColumn)
+        return sessionTexts(m_language)
+            .volumeTip.arg(volumeText(std::uint64_t(r.receivedBytes)),
+                           volumeText(std::uint64_t(r.sentBytes)));
     if (role == SortRole)
         return sortKey(r, index.column());
     if (role == Qt::TextAlignmentRole) {
         const bool figure =
-            (index.column() >= 3 && index.column() <= 6) || index.column() >= ReceivedColumn;
+            (index.column() >= 3 && index.column() <= 6) || index.column() == VolumeColumn;
         return int((figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     return {};
@@ -207,10 +209,8 @@ QString SessionTable::text(const SessionRecord& r, int column) const {
         return r.currency;
     case 8:
         return r.startedBy == StartedBy::Carrier ? t.startedCarrier : t.startedManual;
-    case ReceivedColumn:
-        return volumeText(std::uint64_t(r.receivedBytes));
-    case SentColumn:
-        return volumeText(std::uint64_t(r.sentBytes));
+    case VolumeColumn:
+        return volumeText(std::uint64_t(r.receivedBytes + r.sentBytes));
     default:
         break;
     }
@@ -247,10 +247,8 @@ QVariant SessionTable::sortKey(const SessionRecord& r, int column) const {
         return r.amount;
     case 7:
         return r.currency.toLower();
-    case ReceivedColumn:
-        return qlonglong(r.receivedBytes);
-    case SentColumn:
-        return qlonglong(r.sentBytes);
+    case VolumeColumn:
+        return qlonglong(r.receivedBytes + r.sentBytes);
     default:
         return text(r, column);
     }
@@ -290,11 +288,8 @@ void SessionTable::makeKeys(int column) {
         case 6:
             figures.push_back(double(r.amount));
             break;
-        case ReceivedColumn:
-            figures.push_back(double(r.receivedBytes));
-            break;
-        case SentColumn:
-            figures.push_back(double(r.sentBytes));
+        case VolumeColumn:
+            figures.push_back(double(r.receivedBytes + r.sentBytes));
             break;
         default:
             texts.push_back(sortKey(r, column).toString());
@@ -544,8 +539,7 @@ void TSessionerForm::showSessions(std::optional<DateRange> month) {
     const bool volume = std::any_of(records().begin(), records().end(), [](const SessionRecord& r) {
         return r.receivedBytes + r.sentBytes > 0;
     });
-    TableView1->setColumnHidden(ReceivedColumn, !volume);
-    TableView1->setColumnHidden(SentColumn, !volume);
+    TableView1->setColumnHidden(VolumeColumn, !volume);
     const QHeaderView& header = *TableView1->horizontalHeader();
     Sessions->sort(header.sortIndicatorSection(), header.sortIndicatorOrder());
     fitColumns(*TableView1);

@@ -18,7 +18,7 @@ struct SessionTexts {
     QString exportedOne, exportedMany; // the status line after an export: how many, where
     QString billingPeriods;            // the choice of the provider's periods over months
     QString periodOf;                  // whose periods are shown, on which day they start
-    QStringList volumeColumns;         // of the session table, where there is volume
+    QString volumeColumn;              // of the session table, where there is volume
     QString totalVolume;               // of the totals, where there is volume
     QString volumeTip;                 // the main window's status line: the session's volume
 };
@@ -62,7 +62,7 @@ inline const SessionTexts& danishSessionTexts() {
         QStringLiteral("%1 sessioner eksporteret til %2"),
         QStringLiteral("Faktureringsperioder"),
         QStringLiteral("Perioderne er %1s: de starter den %2. i måneden"),
-        {QStringLiteral("Modtaget"), QStringLiteral("Sendt")},
+        QStringLiteral("Data"),
         QStringLiteral("Data ialt"),
         QStringLiteral("Data: %1 modtaget, %2 sendt")};
     return texts;
@@ -107,7 +107,7 @@ inline const SessionTexts& englishSessionTexts() {
         QStringLiteral("%1 sessions exported to %2"),
         QStringLiteral("Billing periods"),
         QStringLiteral("The periods are %1's: they start on day %2 of the month"),
-        {QStringLiteral("Received"), QStringLiteral("Sent")},
+        QStringLiteral("Data"),
         QStringLiteral("Total data"),
         QStringLiteral("Data: %1 received, %2 sent")};
     return texts;

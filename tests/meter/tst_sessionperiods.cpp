@@ -113,8 +113,9 @@ void TestSessionPeriods::switchAndStep() {
         QCOMPARE(totalOf(w, QStringLiteral("Net"), 3), QStringLiteral("4.00"));
         // Volume where there is some, in the table and in the totals.
         QVERIFY(!w.TableView1->isColumnHidden(10));
-        QCOMPARE(w.sessionText(0, 10), QStringLiteral("3.00 MB"));
-        QCOMPARE(w.sessionText(0, 11), QStringLiteral("1.00 MB"));
+        QCOMPARE(w.sessionText(0, 10), QStringLiteral("4.00 MB"));
+        QCOMPARE(w.Sessions->index(0, 10).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Data: 3.00 MB modtaget, 1.00 MB sendt"));
         QCOMPARE(totalOf(w, QStringLiteral("Tele"), 5), QStringLiteral("4.00 MB"));
         QVERIFY(!w.TableView2->isColumnHidden(5));
         // The chart has the period's 31 days, named by their days of the month.
@@ -132,7 +133,6 @@ void TestSessionPeriods::switchAndStep() {
         QCOMPARE(w.Label1->text(), QStringLiteral("15-11-2026 – 14-12-2026"));
         QCOMPARE(starts(w), QStringList{"Tele 14-12-2026 23:59:00"});
         QVERIFY(w.TableView1->isColumnHidden(10));
-        QVERIFY(w.TableView1->isColumnHidden(11));
         QVERIFY(w.TableView2->isColumnHidden(5));
         QCOMPARE(w.chartData().days, 30);
         QCOMPARE(chartDay(w.chartData(), QStringLiteral("Tele"), 29), QStringLiteral("1"));
