@@ -137,6 +137,7 @@ private slots:
     void recordsRoundTrip();
     void fileBesideTheSettings();
     void logWithoutPausesOpens();
+    void logWithoutVolume();
     void streamedExportWritesTheSameBytes();
     void changesOfTheClockReadAsLocalTimes();
     void logOfThePreviousBuildGainsItsIndex();
@@ -290,11 +291,8 @@ void TestSessionLogRules::fileBesideTheSettings() {
              QStringLiteral("/home/u/.config/taksivo/taksivo.sessions.sqlite"));
 }
 
-void TestSessionLogRules::logWithoutPausesOpens() {
-    // A log written before pauses were kept: its sessions read as never paused, and new ones
-    // keep theirs.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+// A log of a build that kept neither pauses nor volume, with one session.
+void writeLogWithoutPauses(const QString& path) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "old");
         db.setDatabaseName(path);
@@ -311,6 +309,14 @@ void TestSessionLogRules::logWithoutPausesOpens() {
         db.close();
     }
     QSqlDatabase::removeDatabase("old");
+}
+
+void TestSessionLogRules::logWithoutPausesOpens() {
+    // A log written before pauses were kept: its sessions read as never paused, and new ones
+    // keep theirs.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+    writeLogWithoutPauses(path);
     SessionLog log;
     QVERIFY2(log.open(path), qPrintable(log.error()));
     SessionRecord r = log.records()->front();
@@ -325,6 +331,41 @@ void TestSessionLogRules::logWithoutPausesOpens() {
     const auto records = again.records();
     QCOMPARE(records->size(), std::size_t(2));
     QCOMPARE(records->back().pausedSeconds, std::int64_t(95));
+}
+
+void TestSessionLogRules::logWithoutVolume() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+    writeLogWithoutPauses(path);
+    const QByteArray before = bytesOf(path);
+    // Read only: what it lacks reads as 0, and nothing is added to it, nor a journal made.
+    {
+        SessionLog reader;
+        QVERIFY2(reader.openReadOnly(path), qPrintable(reader.error()));
+        const SessionRecord r = reader.records().value().front();
+        QCOMPARE(r.seconds, std::int64_t(60));
+        QCOMPARE(r.receivedBytes + r.sentBytes + r.pausedSeconds, std::int64_t(0));
+        SessionRecord copy = r;
+        QVERIFY(!reader.append(copy));
+    }
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"taksivo.sessions.sqlite"});
+    // The meter's open adds the columns; the volume of new sessions is kept.
+    SessionLog log;
+    QVERIFY2(log.open(path), qPrintable(log.error()));
+    SessionRecord r = log.records()->front();
+    QCOMPARE(r.receivedBytes, std::int64_t(0));
+    r.id = 0;
+    r.receivedBytes = 5000000000LL; // past 32 bits
+    r.sentBytes = 7;
+    QVERIFY(log.append(r));
+    SessionLog again;
+    QVERIFY(again.openReadOnly(path));
+    const auto records = again.records();
+    QCOMPARE(records->size(), std::size_t(2));
+    QCOMPARE(records->back().receivedBytes, std::int64_t(5000000000LL));
+    QCOMPARE(records->back().sentBytes, std::int64_t(7));
+    QVERIFY(sessionsCsv({records->back()}).endsWith(",manual,0,5000000000,7\r\n"));
 }
 
 // The export reads and writes a few rows at a time; its bytes are those of the whole-file CSV,
