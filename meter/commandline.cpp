@@ -34,8 +34,8 @@ std::optional<int> readMeterCommandLine(int argc, char* argv[], MeterOptions& op
     const MeterHelpTexts& help = meterHelpTexts();
     QCommandLineParser parser;
     parser.setApplicationDescription(help.description);
-    const QCommandLineOption exportSessions(QString::fromLatin1(ExportOption + 2), help.exportSessions,
-                                            QStringLiteral("FILE"));
+    const QCommandLineOption exportSessions(QString::fromLatin1(ExportOption + 2),
+                                            help.exportSessions, QStringLiteral("FILE"));
     const QCommandLineOption month(QStringLiteral("month"), help.month, QStringLiteral("YYYY-MM"));
     const QCommandLineOption status(QStringLiteral("status"), help.status);
     const QCommandLineOption json(QStringLiteral("json"), help.json);
@@ -54,8 +54,7 @@ std::optional<int> readMeterCommandLine(int argc, char* argv[], MeterOptions& op
     if (options.json && !options.status)
         return commandLineError(program, QStringLiteral("--json needs --status"));
     if (options.status && parser.isSet(exportSessions))
-        return commandLineError(program,
-                                QStringLiteral("--status and --export-sessions go apart"));
+        return commandLineError(program, QStringLiteral("--status and --export-sessions go apart"));
     if (parser.isSet(exportSessions)) {
         options.exportSessions = exportValue(argc, argv);
         if (options.exportSessions->isEmpty())

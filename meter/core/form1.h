@@ -1,14 +1,14 @@
 #pragma once
 
+#include "meter/budget/sessionvolume.h"
 #include "meter/core/filelocations.h"
 #include "meter/core/meterstate.h"
 #include "meter/core/sessionmeter.h"
 #include "meter/forms.h"
 #include "meter/settings/tariffperiod.h"
-#include "meter/budget/sessionvolume.h"
 #include "platform/carrier.h"
-#include "platform/netcounters.h"
 #include "platform/dialogs.h"
+#include "platform/netcounters.h"
 #include "platform/services.h"
 #include "platform/text.h"
 
