@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardItemModel>
+#include <QTableView>
 
 using namespace taksivo;
 using namespace taksivo::test;
@@ -55,7 +56,7 @@ bool snapshot(const QString& log, const QString& copy) {
 // What the session window shows of this month's sessions of the copied log: Tele's sessions,
 // time and amount in the totals.
 struct Shown {
-    QString sessions, time, amount;
+    QString sessions, time, amount, volume;
 };
 
 Shown windowFigures(const QString& log) {
@@ -68,7 +69,9 @@ Shown windowFigures(const QString& log) {
         for (int row = 0; row < w.Totals->rowCount(); ++row)
             if (w.Totals->item(row, 0)->text() == QLatin1String("Tele"))
                 shown = {w.Totals->item(row, 1)->text(), w.Totals->item(row, 2)->text(),
-                         w.Totals->item(row, 3)->text()};
+                         w.Totals->item(row, 3)->text(),
+                         w.TableView2->isColumnHidden(5) ? QString()
+                                                         : w.Totals->item(row, 5)->text()};
     });
     app.form1().Sessioner1Click();
     return shown;
@@ -138,6 +141,9 @@ void TestStatus::whileMeteringAndAfter() {
         const QString spent = moneyText(float(period.value(QStringLiteral("amount")).toDouble()));
         QCOMPARE(spent, shown.amount);
         QCOMPARE(durationText(period.value(QStringLiteral("seconds")).toInteger()), shown.time);
+        // The loopback interface's volume, where the sessions on it had any.
+        const qint64 bytes = period.value(QStringLiteral("bytes")).toInteger();
+        QCOMPARE(bytes > 0 ? volumeText(std::uint64_t(bytes)) : QString(), shown.volume);
         QCOMPARE(o.value(QStringLiteral("budget")).toDouble(), 100.0);
         QCOMPARE(moneyText(float(o.value(QStringLiteral("remaining")).toDouble())),
                  moneyText(100.0f - spent.toFloat()));
