@@ -37,14 +37,24 @@ std::optional<int> readMeterCommandLine(int argc, char* argv[], MeterOptions& op
     const QCommandLineOption exportSessions(QString::fromLatin1(ExportOption + 2),
                                             help.exportSessions, QStringLiteral("FILE"));
     const QCommandLineOption month(QStringLiteral("month"), help.month, QStringLiteral("YYYY-MM"));
+    const QCommandLineOption status(QStringLiteral("status"), help.status);
+    const QCommandLineOption json(QStringLiteral("json"), help.json);
     parser.addOption(exportSessions);
     parser.addOption(month);
+    parser.addOption(status);
+    parser.addOption(json);
     if (const std::optional<int> end =
             readCommandLine(parser, argc, argv, QStringLiteral("Taksivo 1.3")))
         return end;
     const char* program = argc > 0 ? argv[0] : nullptr;
     if (parser.isSet(month) && !parser.isSet(exportSessions))
         return commandLineError(program, QStringLiteral("--month needs --export-sessions"));
+    options.status = parser.isSet(status);
+    options.json = parser.isSet(json);
+    if (options.json && !options.status)
+        return commandLineError(program, QStringLiteral("--json needs --status"));
+    if (options.status && parser.isSet(exportSessions))
+        return commandLineError(program, QStringLiteral("--status and --export-sessions go apart"));
     if (parser.isSet(exportSessions)) {
         options.exportSessions = exportValue(argc, argv);
         if (options.exportSessions->isEmpty())

@@ -15,6 +15,9 @@ struct MeterOptions {
     std::optional<QByteArray> exportSessions;
     // --month YYYY-MM: only that month's sessions; checked to be a month.
     std::optional<QString> month;
+    // --status: print the meter's figures on one line and exit; --json: as a JSON object.
+    bool status = false;
+    bool json = false;
 };
 
 // Reads the meter's command line into `options`. Returns the exit code when the program must

@@ -17,7 +17,10 @@ const MeterHelpTexts& meterHelpTexts() {
             "\"Sessions...\") shows it a month at a time, with totals per provider and a chart\n"
             "of the amount per day, and exports the month or all months as CSV. The same\n"
             "export runs without a window with --export-sessions, all sessions or, with\n"
-            "--month, one month's.\n"
+            "--month, one month's. --status prints one line for a panel or a script: the\n"
+            "provider, the running session's time and amount, the billing period's spend,\n"
+            "budget, forecast and data volume (--status --json: a JSON object), read from the\n"
+            "settings file and the log without writing either, also while a meter runs.\n"
             "\n"
             "Where the desktop has a tray, the tray icon's menu starts and stops a session,\n"
             "shows or hides the window and exits; a click on the icon shows or hides the\n"
@@ -32,10 +35,13 @@ const MeterHelpTexts& meterHelpTexts() {
             "../share/taksivo/ (/usr/share/taksivo/ when installed).\n"
             "\n"
             "Exit status: 0 when closed, 1 when another meter holds the settings file or the\n"
-            "export failed, 2 for a wrong command line."),
+            "export or the status failed, 2 for a wrong command line."),
         QStringLiteral("Write the session log to FILE as CSV (UTF-8, a header row, CR LF line "
                        "ends) and exit, without a window; - is standard output."),
-        QStringLiteral("With --export-sessions: only the sessions of that month.")};
+        QStringLiteral("With --export-sessions: only the sessions of that month."),
+        QStringLiteral("Print the provider, the running session, the billing period's spend, "
+                       "budget, forecast and volume on one line and exit, without a window."),
+        QStringLiteral("With --status: print the same as a JSON object.")};
     return texts;
 }
 

@@ -10,6 +10,8 @@ struct MeterHelpTexts {
     QString description;
     QString exportSessions;
     QString month;
+    QString status;
+    QString json;
 };
 
 const MeterHelpTexts& meterHelpTexts();

@@ -1,3 +1,4 @@
+#include "meter/budget/statusreport.h"
 #include "meter/commandline.h"
 #include "meter/core/form1.h"
 #include "meter/log/sessionexport.h"
@@ -19,6 +20,13 @@ int main(int argc, char* argv[]) {
     taksivo::MeterOptions options;
     if (const auto exitCode = taksivo::readMeterCommandLine(argc, argv, options))
         return *exitCode;
+    if (options.status) {
+        // For panels and scripts: no window, no display, nothing written.
+        QCoreApplication command(argc, argv);
+        return taksivo::runStatus(
+            options.json,
+            taksivo::fileLocations(QCoreApplication::applicationFilePath()).settingsFile);
+    }
     if (options.exportSessions) {
         // The export of the session log runs without a window, also where there is no display.
         QCoreApplication command(argc, argv);

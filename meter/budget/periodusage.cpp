@@ -1,5 +1,6 @@
 #include "meter/budget/periodusage.h"
 
+#include "meter/log/sessionlog.h"
 #include "meter/settings/providerprofile.h"
 #include "platform/text.h"
 
@@ -16,6 +17,18 @@ std::vector<Month> monthsOf(const BillingPeriod& period) {
     return months;
 }
 
+std::optional<std::vector<SessionRecord>> periodRecords(SessionLog& log,
+                                                        const BillingPeriod& period) {
+    std::vector<SessionRecord> records;
+    if (!log.forEachRecordOn(std::optional<DateRange>(DateRange{period.first, period.next}),
+                             [&](const SessionRecord& r, const StoredTimes&) {
+                                 records.push_back(r);
+                                 return true;
+                             }))
+        return std::nullopt;
+    return records;
+}
+
 PeriodUsage periodUsage(const std::vector<SessionRecord>& records, const QString& provider,
                         const BillingPeriod& period) {
     double amount = 0.0;
@@ -25,6 +38,7 @@ PeriodUsage periodUsage(const std::vector<SessionRecord>& records, const QString
             continue;
         amount += double(r.amount);
         usage.seconds += r.seconds;
+        usage.bytes += std::uint64_t(r.receivedBytes) + std::uint64_t(r.sentBytes);
     }
     usage.amount = toSingle(amount);
     return usage;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meter/budget/budgetsettings.h"
+#include "meter/budget/sessionvolume.h"
 #include "meter/core/filelocations.h"
 #include "meter/core/meterstate.h"
 #include "meter/core/sessionmeter.h"
@@ -8,6 +9,7 @@
 #include "meter/settings/tariffperiod.h"
 #include "platform/carrier.h"
 #include "platform/dialogs.h"
+#include "platform/netcounters.h"
 #include "platform/services.h"
 #include "platform/text.h"
 
@@ -165,6 +167,10 @@ public:
     BudgetSettings ProviderBudget;
     // The devices the port numbers stand for, read with the settings.
     PortMap Ports;
+    // Where the byte counters of a port's network interface are read.
+    QString InterfaceDirectory = SystemInterfaceDirectory;
+    // The data volume of the session on a network interface.
+    SessionVolume Volume;
     // The periods' weekdays, times and prices; whether each is enabled lives in its check box
     // of the setup dialog (see tariffPeriods()).
     TariffPeriods Periods;
@@ -287,6 +293,10 @@ private:
     void applyBudgetLanguage();
     void readBudget(IniFile& file);
     void runBudgetCommand();
+    // A fresh session on a port mapped to a network interface starts counting its volume.
+    void startVolume(const QString& provider, const QDateTime& start);
+    // The counters read, their price charged and the bytes given to the log.
+    void readVolume();
 
     Forms& m_forms;
     const Services& m_services;

@@ -26,6 +26,8 @@ public:
 
     // A fresh session's amount: the start price.
     void startPrice(float price) { m.SessionAmount = price; }
+    // Money charged beside the seconds (a session's data volume): the amount as it now is.
+    void chargeBeside(float amount) { m.SessionAmount = amount; }
     // One second at once, charged by a manual start.
     void chargeStart(float minutePrice);
     // The call time before the carrier came on: charged, not counted.

@@ -2,9 +2,12 @@
 // that shows the log.
 #include "meter/core/form1.h"
 
+#include "meter/budget/budgetsettings.h"
+#include "meter/budget/periodusage.h"
 #include "meter/log/sessionerform.h"
 #include "meter/log/sessionlog.h"
 #include "meter/log/sessionrecorder.h"
+#include "meter/log/sessionstats.h"
 #include "meter/log/sessiontexts.h"
 #include "meter/settings/providerprofile.h"
 #include "platform/clock.h"
@@ -28,7 +31,13 @@ SessionRecorder& TForm1::sessionRecorder() {
 void TForm1::showLogFailure() {
     // Stays in the status line (statusText) until the log works again.
     StatusBar2->setPanelText(0, statusText());
-    StatusBar2->setToolTip(sessionRecorder().failure());
+    // The status line has no room for more: the reason, or else the session's data volume,
+    // is its tooltip.
+    const QString& failure = sessionRecorder().failure();
+    StatusBar2->setToolTip(!failure.isEmpty() || !Volume.counting()
+                               ? failure
+                               : sessionTexts(Language).volumeTip.arg(volumeText(Volume.received()),
+                                                                      volumeText(Volume.sent())));
 }
 
 bool TForm1::logFailing() const {
@@ -55,17 +64,47 @@ void TForm1::logSessionStart(const QString& startedBy) {
     r.amount = meter.SessionAmount;
     r.currency = CurrencyText;
     r.startedBy = startedBy;
+    startVolume(r.provider, r.start);
     sessionRecorder().started(std::move(r));
     showLogFailure();
 }
 
+void TForm1::startVolume(const QString& provider, const QDateTime& start) {
+    const QString interfaceName = networkInterfaceOf(Ports.device(ComPort));
+    VolumePrice price;
+    std::uint64_t periodBytes = 0;
+    if (!interfaceName.isEmpty()) {
+        // The session's provider is the one whose profile is loaded.
+        const BudgetSettings& budget = ProviderBudget;
+        price = budget.volumePrice();
+        // Only a price needs the period's earlier volume, for its allowance.
+        SessionLog* log = price.perGigabyte > 0.0f ? sessionRecorder().log() : nullptr;
+        if (log) {
+            const BillingPeriod period = billingPeriodOf(start, budget.periodday);
+            if (const auto records = periodRecords(*log, period))
+                periodBytes = periodUsage(*records, provider, period).bytes;
+        }
+    }
+    Volume.start(interfaceName, InterfaceDirectory, price, periodBytes);
+}
+
+void TForm1::readVolume() {
+    if (!Volume.counting())
+        return;
+    ledger.chargeBeside(Volume.read(meter.SessionAmount));
+    sessionRecorder().volumeCounted(std::int64_t(Volume.received()), std::int64_t(Volume.sent()));
+}
+
 void TForm1::logSessionResume() {
+    Volume.resume();
     sessionRecorder().resumed(ledger.takePausedSeconds(m_services.clock.bootMs()),
                               CurrentMinutePrice, meter.SessionAmount);
     showLogFailure();
 }
 
 void TForm1::logSecond() {
+    if (sessionRecorder().writesAtNextTick())
+        readVolume();
     sessionRecorder().ticked(meter.SessionAmount);
     showLogFailure();
 }
@@ -79,6 +118,13 @@ void TForm1::logIdleSecond() {
 }
 
 void TForm1::logSessionStop(const QString& endedBy) {
+    const float before = meter.SessionAmount;
+    readVolume();
+    // The figures were shown before the last reading's price.
+    if (before != meter.SessionAmount) {
+        ledger.showRunningTotal();
+        showMeterFigures();
+    }
     sessionRecorder().stopped(meter.SessionAmount, endedBy);
     showLogFailure();
 }

@@ -1,5 +1,6 @@
 #include "meter/log/sessionerform.h"
 
+#include "meter/budget/budgetsettings.h"
 #include "meter/core/form1.h"
 #include "meter/log/daychart.h"
 #include "meter/log/sessionexport.h"
@@ -32,7 +33,10 @@ namespace {
 constexpr int SortRole = Qt::UserRole + 1;
 // Rows measured for the columns' widths: a month can hold a thousand sessions.
 constexpr int ResizeSample = 40;
-constexpr int ColumnCount = 10;
+constexpr int ColumnCount = 11;
+// The data volume received and sent, shown where the sessions have some.
+constexpr int VolumeColumn = 10;
+constexpr int TotalVolumeColumn = 5;
 const QString ShownTime = QStringLiteral("dd-MM-yyyy HH:mm:ss");
 
 // A table cell: the text as the meter writes it, sorted by its value.
@@ -75,6 +79,10 @@ std::vector<int> neededWidths(QTableView& view, bool byWord) {
     const int mark = header.sizeHint().height(); // what the header allows for the sort mark
     std::vector<int> widths;
     for (int c = 0; c < header.count(); ++c) {
+        if (header.isSectionHidden(c)) {
+            widths.push_back(0);
+            continue;
+        }
         const QString heading = view.model()->headerData(c, Qt::Horizontal).toString();
         int text = 0;
         for (const QString& word : byWord ? heading.split(QLatin1Char(' ')) : QStringList{heading})
@@ -152,7 +160,8 @@ QVariant SessionTable::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= ColumnCount)
         return {};
-    return sessionTexts(m_language).columns[section];
+    const SessionTexts& t = sessionTexts(m_language);
+    return section < VolumeColumn ? t.columns[section] : t.volumeColumn;
 }
 
 QVariant SessionTable::data(const QModelIndex& index, int role) const {
@@ -165,10 +174,15 @@ QVariant SessionTable::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && r.pausedSeconds > 0 &&
         (index.column() == 2 || index.column() == 3))
         return sessionTexts(m_language).paused.arg(durationText(r.pausedSeconds));
+    if (role == Qt::ToolTipRole && index.column() == VolumeColumn)
+        return sessionTexts(m_language)
+            .volumeTip.arg(volumeText(std::uint64_t(r.receivedBytes)),
+                           volumeText(std::uint64_t(r.sentBytes)));
     if (role == SortRole)
         return sortKey(r, index.column());
     if (role == Qt::TextAlignmentRole) {
-        const bool figure = index.column() >= 3 && index.column() <= 6;
+        const bool figure =
+            (index.column() >= 3 && index.column() <= 6) || index.column() == VolumeColumn;
         return int((figure ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     return {};
@@ -195,6 +209,8 @@ QString SessionTable::text(const SessionRecord& r, int column) const {
         return r.currency;
     case 8:
         return r.startedBy == StartedBy::Carrier ? t.startedCarrier : t.startedManual;
+    case VolumeColumn:
+        return volumeText(std::uint64_t(r.receivedBytes + r.sentBytes));
     default:
         break;
     }
@@ -231,6 +247,8 @@ QVariant SessionTable::sortKey(const SessionRecord& r, int column) const {
         return r.amount;
     case 7:
         return r.currency.toLower();
+    case VolumeColumn:
+        return qlonglong(r.receivedBytes + r.sentBytes);
     default:
         return text(r, column);
     }
@@ -269,6 +287,9 @@ void SessionTable::makeKeys(int column) {
             break;
         case 6:
             figures.push_back(double(r.amount));
+            break;
+        case VolumeColumn:
+            figures.push_back(double(r.receivedBytes + r.sentBytes));
             break;
         default:
             texts.push_back(sortKey(r, column).toString());
@@ -312,6 +333,7 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setMinimumWidth(140);
     Button2 = new QPushButton(this);
+    CheckBox2 = new QCheckBox(this);
     CheckBox1 = new QCheckBox(this);
     Button3 = new QPushButton(this);
     Button4 = new QPushButton(this);
@@ -348,6 +370,7 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     top->addWidget(Label1);
     top->addWidget(Button2);
     top->addStretch();
+    top->addWidget(CheckBox2);
     top->addWidget(CheckBox1);
     top->addWidget(Button3);
     top->addWidget(Button4);
@@ -366,6 +389,7 @@ TSessionerForm::TSessionerForm(Forms& forms, const Services& services, QWidget* 
     on(Button2, &QPushButton::clicked, [this] { Button2Click(); });
     on(Button3, &QPushButton::clicked, [this] { Button3Click(); });
     on(CheckBox1, &QCheckBox::clicked, [this] { CheckBox1Click(); });
+    on(CheckBox2, &QCheckBox::clicked, [this] { CheckBox2Click(); });
     on(Button4, &QPushButton::clicked, [this] { Button4Click(); });
     ApplyLanguage();
 }
@@ -380,18 +404,51 @@ void TSessionerForm::FormActivate() {
     ApplyLanguage();
     Label4->clear();
     CheckBox1->setChecked(false);
-    showMonth(Month::of(m_services.clock.now().date()));
+    // The view keeps its choice of months or periods while the program runs.
+    const QDate today = m_services.clock.now().date();
+    if (byPeriods())
+        showPeriod(billingPeriodOf(today, periodDay()));
+    else
+        showMonth(Month::of(today));
 }
 
 bool TSessionerForm::allMonths() const {
     return CheckBox1->isChecked();
 }
 
+bool TSessionerForm::byPeriods() const {
+    return CheckBox2->isChecked();
+}
+
+QString TSessionerForm::periodProvider() const {
+    return m_forms.Form1 ? m_forms.Form1->ProviderName : QString();
+}
+
+int TSessionerForm::periodDay() const {
+    const TForm1* form1 = m_forms.Form1;
+    return form1 ? form1->ProviderBudget.periodday : 1;
+}
+
 void TSessionerForm::CheckBox1Click() {
     if (allMonths())
         showAllMonths();
+    else if (byPeriods())
+        showPeriod(m_period);
     else
         showMonth(m_month);
+}
+
+void TSessionerForm::CheckBox2Click() {
+    if (!byPeriods()) {
+        showMonth(Month::of(m_period.first));
+        return;
+    }
+    // Today's period from today's month; from another month, the period that starts in it.
+    const int day = periodDay();
+    const QDate today = m_services.clock.now().date();
+    showPeriod(m_month == Month::of(today)
+                   ? billingPeriodOf(today, day)
+                   : billingPeriodOf(periodStartIn(m_month.year, m_month.month, day), day));
 }
 
 void TSessionerForm::ApplyLanguage() {
@@ -400,25 +457,50 @@ void TSessionerForm::ApplyLanguage() {
     Button1->setText(t.previous);
     Button2->setText(t.next);
     CheckBox1->setText(t.allMonths);
+    CheckBox2->setText(t.billingPeriods);
     Button3->setText(t.exportButton);
     Button4->setText(t.close);
     Sessions->setLanguage(language());
-    Totals->setHorizontalHeaderLabels(t.totalColumns);
+    Totals->setHorizontalHeaderLabels(t.totalColumns + QStringList{t.totalVolume});
     if (Chart1)
         Chart1->setTitle(t.chartTitle);
     else
         Label3->setText(t.chartMissing.arg(m_chartMissing));
+    showViewText();
+}
+
+void TSessionerForm::showViewText() {
+    Label1->setText(viewText());
+    Label1->setToolTip(
+        byPeriods() && !allMonths()
+            ? sessionTexts(language()).periodOf.arg(periodProvider()).arg(m_period.startDay)
+            : QString());
+}
+
+QString TSessionerForm::viewText() const {
+    const SessionTexts& t = sessionTexts(language());
     if (allMonths())
-        Label1->setText(t.allMonths);
-    else if (m_month.month >= 1)
-        Label1->setText(t.months[m_month.month - 1] + QLatin1Char(' ') +
-                        QString::number(m_month.year));
+        return t.allMonths;
+    if (byPeriods())
+        return m_period.first.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(" – ") +
+               m_period.next.addDays(-1).toString(QStringLiteral("dd-MM-yyyy"));
+    if (m_month.month < 1)
+        return {};
+    return t.months[m_month.month - 1] + QLatin1Char(' ') + QString::number(m_month.year);
 }
 
 void TSessionerForm::showMonth(Month month) {
     m_month = month;
     CheckBox1->setChecked(false);
-    showSessions(month);
+    CheckBox2->setChecked(false);
+    showSessions(month.days());
+}
+
+void TSessionerForm::showPeriod(const BillingPeriod& period) {
+    m_period = period;
+    CheckBox1->setChecked(false);
+    CheckBox2->setChecked(true);
+    showSessions(DateRange{period.first, period.next});
 }
 
 void TSessionerForm::showAllMonths() {
@@ -426,11 +508,9 @@ void TSessionerForm::showAllMonths() {
     showSessions(std::nullopt);
 }
 
-void TSessionerForm::showSessions(std::optional<Month> month) {
+void TSessionerForm::showSessions(std::optional<DateRange> month) {
     const SessionTexts& t = sessionTexts(language());
-    Label1->setText(month ? t.months[month->month - 1] + QLatin1Char(' ') +
-                                QString::number(month->year)
-                          : t.allMonths);
+    showViewText();
     Button1->setEnabled(bool(month));
     Button2->setEnabled(bool(month));
     // The table holds the records; the month before goes first.
@@ -438,8 +518,14 @@ void TSessionerForm::showSessions(std::optional<Month> month) {
     SessionRecorder& recorder = m_forms.Form1->sessionRecorder();
     SessionLog* log = recorder.log();
     std::optional<std::vector<SessionRecord>> read;
-    if (log)
-        read = log->records(month);
+    if (log) {
+        std::vector<SessionRecord> records;
+        if (log->forEachRecordOn(month, [&](const SessionRecord& r, const StoredTimes&) {
+                records.push_back(r);
+                return true;
+            }))
+            read = std::move(records);
+    }
     if (read) {
         Sessions->setRecords(std::move(*read));
         Label2->hide();
@@ -447,6 +533,11 @@ void TSessionerForm::showSessions(std::optional<Month> month) {
         Label2->setText(t.noLog.arg(log ? log->error() : recorder.error()));
         Label2->show();
     }
+    // The volume columns where the sessions have some.
+    const bool volume = std::any_of(records().begin(), records().end(), [](const SessionRecord& r) {
+        return r.receivedBytes + r.sentBytes > 0;
+    });
+    TableView1->setColumnHidden(VolumeColumn, !volume);
     const QHeaderView& header = *TableView1->horizontalHeader();
     Sessions->sort(header.sortIndicatorSection(), header.sortIndicatorOrder());
     fitColumns(*TableView1);
@@ -461,6 +552,7 @@ void TSessionerForm::showSessions(std::optional<Month> month) {
 void TSessionerForm::fillTotals() {
     const Qt::Alignment right = Qt::AlignRight;
     Totals->removeRows(0, Totals->rowCount());
+    std::int64_t bytes = 0;
     for (const ProviderTotal& p : providerTotals(records())) {
         const float amount = toSingle(p.amount);
         Totals->appendRow({
@@ -469,29 +561,43 @@ void TSessionerForm::fillTotals() {
             cell(durationText(p.seconds), qlonglong(p.seconds), right),
             cell(moneyText(amount), amount, right),
             cell(p.currency, p.currency.toLower()),
+            cell(volumeText(std::uint64_t(p.bytes)), qlonglong(p.bytes), right),
         });
+        bytes += p.bytes;
     }
+    TableView2->setColumnHidden(TotalVolumeColumn, bytes == 0);
     TableView2->resizeColumnsToContents();
 }
 
 void TSessionerForm::fillChart() {
-    m_chart = dayAmounts(records(), m_month);
+    m_chart = byPeriods() ? dayAmounts(records(), DateRange{m_period.first, m_period.next})
+                          : dayAmounts(records(), m_month);
     if (Chart1)
         Chart1->setAmounts(m_chart);
 }
 
 void TSessionerForm::Button1Click() {
-    showMonth(m_month.previous());
+    if (byPeriods())
+        showPeriod(m_period.preceding());
+    else
+        showMonth(m_month.previous());
 }
 
 void TSessionerForm::Button2Click() {
-    showMonth(m_month.next());
+    if (byPeriods())
+        showPeriod(m_period.following());
+    else
+        showMonth(m_month.next());
 }
 
 void TSessionerForm::Button3Click() {
     const SessionTexts& t = sessionTexts(language());
     const bool all = allMonths();
+    const bool periods = !all && byPeriods();
     const QString suggested = all ? QStringLiteral("taksivo-sessions.csv")
+                              : periods
+                                  ? QStringLiteral("taksivo-sessions-%1.csv")
+                                        .arg(m_period.first.toString(QStringLiteral("yyyy-MM-dd")))
                                   : QStringLiteral("taksivo-sessions-%1-%2.csv")
                                         .arg(m_month.year, 4, 10, QLatin1Char('0'))
                                         .arg(m_month.month, 2, 10, QLatin1Char('0'));
@@ -504,9 +610,12 @@ void TSessionerForm::Button3Click() {
     SessionLog* log = recorder.log();
     Exported exported;
     if (log)
-        exported = exportSessions(*log, ExportTarget::file(path),
-                                  all ? std::nullopt : std::optional<Month>(m_month),
-                                  ownFiles(form1.Locations.settingsFile));
+        exported = exportSessionsOn(
+            *log, ExportTarget::file(path),
+            all       ? std::nullopt
+            : periods ? std::optional<DateRange>(DateRange{m_period.first, m_period.next})
+                      : std::optional<DateRange>(m_month.days()),
+            ownFiles(form1.Locations.settingsFile));
     else
         exported.error = recorder.error();
     if (!exported.error.isEmpty()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meter/budget/billingperiod.h"
 #include "meter/forms.h"
 #include "meter/log/sessionrecord.h"
 #include "meter/log/sessionstats.h"
@@ -76,8 +77,13 @@ public:
     // What "all months" shows: every session, as the export writes them.
     void showAllMonths();
     void CheckBox1Click();
+    // The sessions of a billing period of the main window's provider, instead of a month.
+    void showPeriod(const BillingPeriod& period);
+    void CheckBox2Click();
     Month month() const { return m_month; }
+    const BillingPeriod& period() const { return m_period; }
     bool allMonths() const;
+    bool byPeriods() const;
     const std::vector<SessionRecord>& records() const { return Sessions->records(); }
     // The table's text at `row` and `column`, as shown.
     QString sessionText(int row, int column) const;
@@ -87,6 +93,7 @@ public:
     QPushButton* Button1 = nullptr;
     QLabel* Label1 = nullptr; // the month shown
     QPushButton* Button2 = nullptr;
+    QCheckBox* CheckBox2 = nullptr; // billing periods instead of calendar months
     QCheckBox* CheckBox1 = nullptr; // export all months
     QPushButton* Button3 = nullptr;
     QPushButton* Button4 = nullptr;
@@ -101,14 +108,21 @@ public:
 
 private:
     int language() const;
-    // Reads `month` (all when none) and shows it.
-    void showSessions(std::optional<Month> month);
+    // Reads the sessions that started on `days` (all when none) and shows them.
+    void showSessions(std::optional<DateRange> days);
+    // What the view shows: a month, a period or all months.
+    QString viewText() const;
+    void showViewText();
+    // The main window's provider, whose periods the view steps by, and their start day.
+    QString periodProvider() const;
+    int periodDay() const;
     void fillTotals();
     void fillChart();
 
     Forms& m_forms;
     const Services& m_services;
     Month m_month;
+    BillingPeriod m_period;
     DayAmounts m_chart;
     QString m_chartMissing; // why the chart's module cannot be loaded
 };

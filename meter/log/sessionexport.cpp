@@ -202,6 +202,13 @@ QStringList ownFiles(const QString& settingsPath) {
 
 Exported exportSessions(SessionLog& log, const ExportTarget& target, std::optional<Month> month,
                         const QStringList& protectedFiles) {
+    return exportSessionsOn(log, target,
+                            month ? std::optional<DateRange>(month->days()) : std::nullopt,
+                            protectedFiles);
+}
+
+Exported exportSessionsOn(SessionLog& log, const ExportTarget& target,
+                          std::optional<DateRange> month, const QStringList& protectedFiles) {
     Exported result;
     const auto cannotWrite = [&](const QString& reason) {
         result.error = QStringLiteral("cannot write %1: %2").arg(target.shown(), reason);
@@ -216,7 +223,7 @@ Exported exportSessions(SessionLog& log, const ExportTarget& target, std::option
         return cannotWrite(sink.error());
     QByteArray piece = sessionsCsvHeader();
     piece.reserve(PieceBytes + 4096);
-    const bool read = log.forEachRecord(month, [&](const SessionRecord& r, const StoredTimes& t) {
+    const bool read = log.forEachRecordOn(month, [&](const SessionRecord& r, const StoredTimes& t) {
         appendCsvRow(piece, r, t);
         ++result.sessions;
         if (piece.size() < PieceBytes)

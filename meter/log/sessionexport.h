@@ -41,6 +41,9 @@ QStringList ownFiles(const QString& settingsPath);
 // `protectedFiles`, however spelled, is refused.
 Exported exportSessions(SessionLog& log, const ExportTarget& target, std::optional<Month> month,
                         const QStringList& protectedFiles);
+// The same for the sessions that started on the days of `days` (all when none).
+Exported exportSessionsOn(SessionLog& log, const ExportTarget& target,
+                          std::optional<DateRange> days, const QStringList& protectedFiles);
 
 // The check of a `--month` text: empty when it is a month, else what is wrong with it.
 QString monthProblem(const QString& text);

@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -21,7 +22,7 @@ namespace {
 const QString TimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 const QString Columns = QStringLiteral("id, provider, start_time, end_time, seconds, start_price, "
                                        "minute_price, amount, currency, started_by, ended_by, "
-                                       "paused_seconds");
+                                       "paused_seconds, rx_bytes, tx_bytes");
 
 QString timeText(const QDateTime& time) {
     return time.toString(TimeFormat);
@@ -158,14 +159,20 @@ void bindValues(QSqlQuery& query, const SessionRecord& r) {
     query.addBindValue(text(r.startedBy));
     query.addBindValue(text(r.endedBy));
     query.addBindValue(qlonglong(r.pausedSeconds));
+    query.addBindValue(qlonglong(r.receivedBytes));
+    query.addBindValue(qlonglong(r.sentBytes));
 }
 
-// Logs written before pauses were kept get the column, with no pause in their sessions.
-bool addPausedColumn(QSqlQuery& q) {
-    if (q.exec(QStringLiteral("SELECT paused_seconds FROM sessions LIMIT 0")))
+// Columns that logs of earlier versions lack: they are added with 0 in every session (no
+// pause, no volume counted).
+const QStringList AddedColumns = {QStringLiteral("paused_seconds"), QStringLiteral("rx_bytes"),
+                                  QStringLiteral("tx_bytes")};
+
+bool addColumn(QSqlQuery& q, const QString& column) {
+    if (q.exec(QStringLiteral("SELECT %1 FROM sessions LIMIT 0").arg(column)))
         return true;
-    return q.exec(QStringLiteral(
-        "ALTER TABLE sessions ADD COLUMN paused_seconds INTEGER NOT NULL DEFAULT 0"));
+    return q.exec(QStringLiteral("ALTER TABLE sessions ADD COLUMN %1 INTEGER NOT NULL DEFAULT 0")
+                      .arg(column));
 }
 } // namespace
 
@@ -201,7 +208,16 @@ bool SessionLog::fail(const QString& what, const QString& detail) {
 }
 
 bool SessionLog::open(const QString& path) {
+    return open(path, false);
+}
+
+bool SessionLog::openReadOnly(const QString& path) {
+    return open(path, true);
+}
+
+bool SessionLog::open(const QString& path, bool readOnly) {
     m_open = false;
+    m_selected = Columns;
     if (QFileInfo(path).isDir())
         return fail(path, QStringLiteral("is a directory"));
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
@@ -210,8 +226,22 @@ bool SessionLog::open(const QString& path) {
     if (!db.isValid())
         return fail(path, db.lastError().text());
     db.close();
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock));
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_waitForLock);
+    // A reader makes the journal's files where no meter has them open; a log with no journal
+    // holds everything in itself and is read as it stands. A meter that opens it meanwhile
+    // writes into its journal, not into the file read.
+    const bool journal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    if (readOnly && !journal) {
+        QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        db.setDatabaseName(path);
+    }
+    db.setConnectOptions(options);
     if (!db.open())
         return fail(path, db.lastError().text());
 
@@ -237,12 +267,24 @@ bool SessionLog::open(const QString& path) {
         QStringList columns;
         while (q.next())
             columns.append(q.value(1).toString());
-        // A log of an earlier version lacks the paused time; it gains it below.
+        // A log of an earlier version lacks the later columns; it gains them below.
         for (const QString& column : Columns.split(QStringLiteral(", ")))
-            if (!columns.contains(column) && column != QLatin1String("paused_seconds"))
+            if (!columns.contains(column) && !AddedColumns.contains(column))
                 return closeWith(q, QStringLiteral("is not a session log"));
+        // Read as they are: the columns a log lacks read as 0.
+        if (readOnly)
+            for (const QString& column : AddedColumns)
+                if (!columns.contains(column))
+                    m_selected.replace(column, QStringLiteral("0"));
     }
     q.finish();
+    if (readOnly) {
+        if (fresh)
+            return closeWith(q, QStringLiteral("is not a session log"));
+        m_open = true;
+        m_error.clear();
+        return true;
+    }
 
     QStringList setup = {
         QStringLiteral("PRAGMA journal_mode=WAL"),
@@ -268,8 +310,9 @@ bool SessionLog::open(const QString& path) {
     for (const QString& statement : setup)
         if (!q.exec(statement))
             return closeWith(q, q.lastError().text());
-    if (!addPausedColumn(q))
-        return closeWith(q, q.lastError().text());
+    for (const QString& column : AddedColumns)
+        if (!addColumn(q, column))
+            return closeWith(q, q.lastError().text());
     m_open = true;
     m_error.clear();
     return true;
@@ -299,9 +342,11 @@ bool SessionLog::append(SessionRecord& record) {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO sessions (provider, start_time, end_time, seconds, "
-                             "start_price, minute_price, amount, currency, started_by, ended_by, "
-                             "paused_seconds) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO sessions (provider, start_time, end_time, seconds, "
+                       "start_price, minute_price, amount, currency, started_by, ended_by, "
+                       "paused_seconds, rx_bytes, tx_bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?)"));
     bindValues(q, record);
     if (!q.exec())
         return fail(QStringLiteral("cannot add a session"), q.lastError().text());
@@ -315,8 +360,8 @@ bool SessionLog::update(const SessionRecord& record) {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("UPDATE sessions SET provider = ?, start_time = ?, end_time = ?, "
                              "seconds = ?, start_price = ?, minute_price = ?, amount = ?, "
-                             "currency = ?, started_by = ?, ended_by = ?, paused_seconds = ? "
-                             "WHERE id = ?"));
+                             "currency = ?, started_by = ?, ended_by = ?, paused_seconds = ?, "
+                             "rx_bytes = ?, tx_bytes = ? WHERE id = ?"));
     bindValues(q, record);
     q.addBindValue(qlonglong(record.id));
     if (!q.exec())
@@ -346,6 +391,12 @@ bool SessionLog::forEachRecord(std::optional<Month> month,
 bool SessionLog::forEachRecord(
     std::optional<Month> month,
     const std::function<bool(const SessionRecord&, const StoredTimes&)>& each) {
+    return forEachRecordOn(month ? std::optional<DateRange>(month->days()) : std::nullopt, each);
+}
+
+bool SessionLog::forEachRecordOn(
+    std::optional<DateRange> month,
+    const std::function<bool(const SessionRecord&, const StoredTimes&)>& each) {
     if (!m_open)
         return fail(QStringLiteral("the session log is not open"), {});
     sqlite3* db = handleOf(QSqlDatabase::database(m_connection, false));
@@ -354,7 +405,7 @@ bool SessionLog::forEachRecord(
                     QStringLiteral("the database is not SQLite"));
     // Row by row from the file: the log may hold more sessions than fit in memory.
     const QByteArray query =
-        (QStringLiteral("SELECT ") + Columns + QStringLiteral(" FROM sessions ") +
+        (QStringLiteral("SELECT ") + m_selected + QStringLiteral(" FROM sessions ") +
          (month ? QStringLiteral("WHERE start_time >= ?1 AND start_time < ?2 ") : QString()) +
          QStringLiteral("ORDER BY start_time, id"))
             .toUtf8();
@@ -365,8 +416,8 @@ bool SessionLog::forEachRecord(
                     QString::fromUtf8(sqlite3_errmsg(db)));
     QByteArray from, to;
     if (month) {
-        from = timeText(QDateTime(month->first(), QTime(0, 0))).toUtf8();
-        to = timeText(QDateTime(month->next().first(), QTime(0, 0))).toUtf8();
+        from = timeText(QDateTime(month->first, QTime(0, 0))).toUtf8();
+        to = timeText(QDateTime(month->next, QTime(0, 0))).toUtf8();
         sqlite3_bind_text(q.statement, 1, from.constData(), int(from.size()), SQLITE_STATIC);
         sqlite3_bind_text(q.statement, 2, to.constData(), int(to.size()), SQLITE_STATIC);
     }
@@ -397,6 +448,8 @@ bool SessionLog::forEachRecord(
         r.startedBy = name(names, 9);
         r.endedBy = name(names, 10);
         r.pausedSeconds = sqlite3_column_int64(q.statement, 11);
+        r.receivedBytes = sqlite3_column_int64(q.statement, 12);
+        r.sentBytes = sqlite3_column_int64(q.statement, 13);
         if (!each(r, times))
             return true;
     }

@@ -27,6 +27,9 @@ public:
     // as a log; a file that is not a log (another database too) is left as it is, byte for
     // byte. A log written before the index of running sessions gains it here.
     bool open(const QString& path);
+    // Opens an existing log to read it only: nothing is written, created or added to it, and
+    // what an older log lacks reads as 0.
+    bool openReadOnly(const QString& path);
     bool isOpen() const { return m_open; }
     // The last failure, for the user.
     QString error() const { return m_error; }
@@ -52,11 +55,16 @@ public:
     // The same with each record's times as stored.
     bool forEachRecord(std::optional<Month> month,
                        const std::function<bool(const SessionRecord&, const StoredTimes&)>& each);
+    // Sessions that started on the days of `days`, or all when none is given.
+    bool forEachRecordOn(std::optional<DateRange> days,
+                         const std::function<bool(const SessionRecord&, const StoredTimes&)>& each);
 
 private:
+    bool open(const QString& path, bool readOnly);
     bool fail(const QString& what, const QString& detail);
 
     QString m_connection;
+    QString m_selected; // the columns read
     bool m_open = false;
     int m_waitForLock = 2000;
     QString m_error;

@@ -26,6 +26,9 @@ struct SessionRecord {
     QString currency;
     QString startedBy; // one of the StartedBy names
     QString endedBy;   // one of the EndedBy names
+    // Data volume of a port mapped to a network interface; 0 for other ports.
+    std::int64_t receivedBytes = 0;
+    std::int64_t sentBytes = 0;
 };
 
 // The end of a session that started at `start` and spans `seconds` online and `paused`
@@ -59,6 +62,12 @@ inline const QString Running = QStringLiteral("running");
 inline const QString Interrupted = QStringLiteral("interrupted");
 } // namespace EndedBy
 
+// The days from `first` up to `next`, not included: a billing period's.
+struct DateRange {
+    QDate first;
+    QDate next;
+};
+
 // A calendar month.
 struct Month {
     int year = 0;
@@ -68,6 +77,7 @@ struct Month {
     Month next() const { return month == 12 ? Month{year + 1, 1} : Month{year, month + 1}; }
     Month previous() const { return month == 1 ? Month{year - 1, 12} : Month{year, month - 1}; }
     static Month of(const QDate& date) { return {date.year(), date.month()}; }
+    DateRange days() const { return {first(), next().first()}; }
     bool operator==(const Month& other) const { return year == other.year && month == other.month; }
     bool operator!=(const Month& other) const { return !(*this == other); }
 };

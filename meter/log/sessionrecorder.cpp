@@ -7,7 +7,6 @@
 namespace taksivo {
 
 namespace {
-constexpr int SecondsBetweenWrites = 60;
 // A write waits this long for a log that another process holds: the window must not freeze.
 constexpr int WaitForLockMs = 25;
 // At exit nothing else is waiting; a log held a little longer still gets the last record.
@@ -79,6 +78,8 @@ void SessionRecorder::started(SessionRecord record) {
     m_record.end = m_record.start;
     m_record.seconds = 0;
     m_record.pausedSeconds = 0;
+    m_record.receivedBytes = 0;
+    m_record.sentBytes = 0;
     m_record.endedBy = EndedBy::Running;
     m_active = true;
     m_dirty = true;
@@ -107,6 +108,14 @@ void SessionRecorder::ticked(float amount) {
     m_dirty = true;
     if (m_record.seconds % SecondsBetweenWrites == 0)
         write();
+}
+
+void SessionRecorder::volumeCounted(std::int64_t receivedBytes, std::int64_t sentBytes) {
+    if (!m_active)
+        return;
+    m_record.receivedBytes = receivedBytes;
+    m_record.sentBytes = sentBytes;
+    m_dirty = true;
 }
 
 void SessionRecorder::stopped(float amount, const QString& endedBy) {

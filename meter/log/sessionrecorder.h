@@ -33,6 +33,12 @@ public:
     void resumed(std::int64_t pausedSeconds, float minutePrice, float amount);
     // One running second has been charged.
     void ticked(float amount);
+    // True when the next ticked() writes the record: the session's minute is full.
+    bool writesAtNextTick() const {
+        return m_active && (m_record.seconds + 1) % SecondsBetweenWrites == 0;
+    }
+    // The session's data volume so far.
+    void volumeCounted(std::int64_t receivedBytes, std::int64_t sentBytes);
     // The session stopped; a panic stop announced by panicStop() is recorded as such.
     void stopped(float amount, const QString& endedBy);
     void panicStop() { m_panic = true; }
@@ -51,6 +57,8 @@ public:
     const QString& path() const { return m_path; }
     // The id of the record being kept, 0 when none (or not written yet).
     std::int64_t currentId() const { return m_active ? m_record.id : 0; }
+
+    static constexpr int SecondsBetweenWrites = 60;
 
 private:
     // Writes what waits, in order: the marking of interrupted sessions, the records of

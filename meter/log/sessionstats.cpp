@@ -2,6 +2,7 @@
 
 #include "platform/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -23,6 +24,7 @@ std::vector<ProviderTotal> providerTotals(const std::vector<SessionRecord>& reco
         ++total.sessions;
         total.seconds += r.seconds;
         total.amount += shownAmount(r.amount);
+        total.bytes += r.receivedBytes + r.sentBytes;
     }
     std::vector<ProviderTotal> list;
     list.reserve(byName.size());
@@ -32,16 +34,30 @@ std::vector<ProviderTotal> providerTotals(const std::vector<SessionRecord>& reco
 }
 
 DayAmounts dayAmounts(const std::vector<SessionRecord>& records, Month month) {
+    DayAmounts chart = dayAmounts(records, month.days());
+    chart.labels.clear();
+    return chart;
+}
+
+DayAmounts dayAmounts(const std::vector<SessionRecord>& records, const DateRange& days) {
     DayAmounts chart;
-    chart.days = month.first().daysInMonth();
+    chart.days = int(std::max<qint64>(0, days.first.daysTo(days.next)));
+    for (QDate d = days.first; d < days.next; d = d.addDays(1)) {
+        QString label = QString::number(d.day());
+        // A period of 31 days may hold the same day of two months: the chart's categories
+        // must differ, and an invisible mark tells them apart.
+        while (chart.labels.contains(label))
+            label += QChar(0x200B);
+        chart.labels.append(label);
+    }
     std::map<QString, std::vector<double>> byName;
     for (const SessionRecord& r : records) {
         const QDate day = r.start.date();
-        if (Month::of(day) != month)
+        if (day < days.first || day >= days.next)
             continue;
         std::vector<double>& values = byName[r.provider];
         values.resize(std::size_t(chart.days), 0.0);
-        values[std::size_t(day.day() - 1)] += shownAmount(r.amount);
+        values[std::size_t(days.first.daysTo(day))] += shownAmount(r.amount);
     }
     for (auto& entry : byName) {
         chart.providers.append(entry.first);
@@ -52,6 +68,13 @@ DayAmounts dayAmounts(const std::vector<SessionRecord>& records, Month month) {
 
 QString durationText(std::int64_t seconds) {
     return elapsedText(int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+}
+
+QString volumeText(std::uint64_t bytes) {
+    const double megabytes = double(bytes) / 1e6;
+    return megabytes < 999.995
+               ? QString::number(megabytes, 'f', 2) + QStringLiteral(" MB")
+               : QString::number(megabytes / 1000.0, 'f', 2) + QStringLiteral(" GB");
 }
 
 QString priceText(float price) {
@@ -107,7 +130,7 @@ void appendTime(QByteArray& csv, const QDateTime& time) {
 
 QByteArray sessionsCsvHeader() {
     return "provider,start,end,seconds,start_price,minute_price,amount,currency,"
-           "started_by,ended_by,paused_seconds\r\n";
+           "started_by,ended_by,paused_seconds,rx_bytes,tx_bytes\r\n";
 }
 
 void appendCsvRow(QByteArray& csv, const SessionRecord& record) {
@@ -142,6 +165,10 @@ void appendCsvRow(QByteArray& csv, const SessionRecord& r, const StoredTimes& ti
     appendField(csv, r.endedBy);
     csv += ',';
     csv += QByteArray::number(qlonglong(r.pausedSeconds));
+    csv += ',';
+    csv += QByteArray::number(qlonglong(r.receivedBytes));
+    csv += ',';
+    csv += QByteArray::number(qlonglong(r.sentBytes));
     csv += "\r\n";
 }
 

@@ -18,7 +18,8 @@ struct ProviderTotal {
     QString currency; // of its latest session
     std::int64_t sessions = 0;
     std::int64_t seconds = 0;
-    double amount = 0.0; // the sessions' amounts added up as their rows show them
+    double amount = 0.0;    // the sessions' amounts added up as their rows show them
+    std::int64_t bytes = 0; // data volume received and sent
 };
 
 // Per provider, in the order of their names.
@@ -30,12 +31,18 @@ struct DayAmounts {
     int days = 0;
     QStringList providers;
     std::vector<std::vector<double>> amounts; // [provider][day - 1]
+    QStringList labels;                       // each day's name on the chart; empty: 1 to days
 };
 
 DayAmounts dayAmounts(const std::vector<SessionRecord>& records, Month month);
+// The same for the days of a billing period, named by their days of the month.
+DayAmounts dayAmounts(const std::vector<SessionRecord>& records, const DateRange& days);
 
 // Online time as the meter writes it: hours ":" minutes "." seconds, two digits each at least.
 QString durationText(std::int64_t seconds);
+
+// A data volume in decimal units, two decimals: "0.00 MB" up to "999.99 MB", then GB.
+QString volumeText(std::uint64_t bytes);
 
 // A price as short as it can be written and still read back as the same single-precision
 // value, "." as the decimal point: 0.47f gives "0.47", 0.125f "0.125".

@@ -16,6 +16,11 @@ struct SessionTexts {
         endedRunning, endedInterrupted;
     QString paused;                    // how long a session stood stopped by hand
     QString exportedOne, exportedMany; // the status line after an export: how many, where
+    QString billingPeriods;            // the choice of the provider's periods over months
+    QString periodOf;                  // whose periods are shown, on which day they start
+    QString volumeColumn;              // of the session table, where there is volume
+    QString totalVolume;               // of the totals, where there is volume
+    QString volumeTip;                 // the main window's status line: the session's volume
 };
 
 inline const SessionTexts& danishSessionTexts() {
@@ -54,7 +59,12 @@ inline const SessionTexts& danishSessionTexts() {
         QStringLiteral("Afbrudt"),
         QStringLiteral("Stoppet i %1"),
         QStringLiteral("%1 session eksporteret til %2"),
-        QStringLiteral("%1 sessioner eksporteret til %2")};
+        QStringLiteral("%1 sessioner eksporteret til %2"),
+        QStringLiteral("Faktureringsperioder"),
+        QStringLiteral("Perioderne er %1s: de starter den %2. i måneden"),
+        QStringLiteral("Data"),
+        QStringLiteral("Data ialt"),
+        QStringLiteral("Data: %1 modtaget, %2 sendt")};
     return texts;
 }
 
@@ -94,7 +104,12 @@ inline const SessionTexts& englishSessionTexts() {
         QStringLiteral("Interrupted"),
         QStringLiteral("Stopped for %1"),
         QStringLiteral("%1 session exported to %2"),
-        QStringLiteral("%1 sessions exported to %2")};
+        QStringLiteral("%1 sessions exported to %2"),
+        QStringLiteral("Billing periods"),
+        QStringLiteral("The periods are %1's: they start on day %2 of the month"),
+        QStringLiteral("Data"),
+        QStringLiteral("Total data"),
+        QStringLiteral("Data: %1 received, %2 sent")};
     return texts;
 }
 

@@ -289,7 +289,7 @@ void TestMeterClock::pausedSessionIsOneSession() {
     QCOMPARE(iniValue(app, QStringLiteral("total")), QStringLiteral("0.44"));
     QVERIFY(sessionsCsv(log).endsWith(
         "\r\nTele,2026-12-22T10:00:00,2026-12-22T10:02:05,30,0.12,0.6,0.44,Kroner,manual,manual,"
-        "95\r\n"));
+        "95,0,0\r\n"));
     // The session window says how long it stood stopped.
     app.t.modals.expect<TSessionerForm>([](TSessionerForm& w) {
         w.showMonth(Month{2026, 12});

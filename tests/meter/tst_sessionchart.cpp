@@ -244,9 +244,11 @@ void TestSessionChart::everyColumnFits() {
                                 .arg(widths.join(u' '))
                                 .arg(table.viewport()->width())));
         QVERIFY(header.length() <= table.viewport()->width());
-        // Each column as wide as its widest cell, the last one included.
+        // Each column shown as wide as its widest cell, the last one included; the volume
+        // columns are hidden where no session has volume.
         for (int c = 0; c < header.count(); ++c)
-            QVERIFY2(header.sectionSize(c) >= cells.sizeHintForColumn(c),
+            QVERIFY2(header.isSectionHidden(c) ||
+                         header.sectionSize(c) >= cells.sizeHintForColumn(c),
                      qPrintable(QStringLiteral("column %1: %2 < %3")
                                     .arg(c)
                                     .arg(header.sectionSize(c))

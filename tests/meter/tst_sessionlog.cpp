@@ -326,12 +326,13 @@ void TestSessionLog::dayOfSessions() {
     const QByteArray bytes = csv.readAll();
     QCOMPARE(bytes, sessionsCsv(shown));
     const QList<QByteArray> lines = bytes.split('\n');
-    QCOMPARE(lines[0], QByteArray("provider,start,end,seconds,start_price,minute_price,amount,"
-                                  "currency,started_by,ended_by,paused_seconds\r"));
+    QCOMPARE(lines[0],
+             QByteArray("provider,start,end,seconds,start_price,minute_price,amount,"
+                        "currency,started_by,ended_by,paused_seconds,rx_bytes,tx_bytes\r"));
     QCOMPARE(lines[1], QByteArray("Tele,1997-01-13T08:00:00,1997-01-13T08:02:05,125,0.12,0.5,1.17,"
-                                  "Kroner,manual,manual,0\r"));
+                                  "Kroner,manual,manual,0,0,0\r"));
     QCOMPARE(lines[7], "Net,1997-01-13T23:50:00,1997-01-14T00:10:00,1200,0.25,0.4," +
-                           moneyText(expected[6].amount).toUtf8() + ",Euro,manual,manual,0\r");
+                           moneyText(expected[6].amount).toUtf8() + ",Euro,manual,manual,0,0,0\r");
 
     // Each provider's logged amounts add up to the growth of its stored total, to the cent.
     std::map<QString, double> logged;

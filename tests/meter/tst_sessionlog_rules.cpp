@@ -67,20 +67,20 @@ inline const char* unreadableTimesRow() {
 // The CSV of csvFixture() and unreadableTimesRow() as the export wrote it before it streamed.
 const QByteArray FixtureCsv =
     "provider,start,end,seconds,start_price,minute_price,amount,currency,started_by,ended_by,"
-    "paused_seconds\r\n"
+    "paused_seconds,rx_bytes,tx_bytes\r\n"
     "\xc3\x85rhus Net "
     "\xc3\xa6\xc3\xb8\xc3\xa5,0999-05-01T12:00:00,0999-05-01T12:00:01,1,0,0,0.00,Kroner,manual,"
-    "running,0\r\n"
-    "Tele,2026-02-01T08:00:00,2026-02-01T08:05:00,300,0.12,0.47,1.25,Kroner,manual,manual,0\r\n"
+    "running,0,0,0\r\n"
+    "Tele,2026-02-01T08:00:00,2026-02-01T08:05:00,300,0.12,0.47,1.25,Kroner,manual,manual,0,0,0\r\n"
     "\"Net, "
     "\"\"fast\"\"\",2026-02-27T23:59:59,2026-02-28T00:04:59,300,0.1,0.33333334,0.00,Euro,carrier,"
-    "carrier,0\r\n"
+    "carrier,0,0,0\r\n"
     "\"Linje\nto\r\",2026-03-01T00:00:00,2026-03-01T00:00:59,59,1e-07,0.5,123456.78,Dkr.,manual,"
-    "panic,0\r\n"
-    ",2026-06-15T01:02:03,2026-06-15T01:02:03,0,1e+30,0,0.00,,manual,interrupted,0\r\n"
+    "panic,0,0,0\r\n"
+    ",2026-06-15T01:02:03,2026-06-15T01:02:03,0,1e+30,0,0.00,,manual,interrupted,0,0,0\r\n"
     "Lang,2026-12-31T23:59:59,2343-11-21T17:46:38,9999999999,25.5,1e-04,10000000000.00,US$,carrier,"
-    "exit,0\r\n"
-    "Rod,,,7,0.25,0.5,0.75,Kroner,manual,manual,0\r\n";
+    "exit,0,0,0\r\n"
+    "Rod,,,7,0.25,0.5,0.75,Kroner,manual,manual,0,0,0\r\n";
 
 QByteArray bytesOf(const QString& path) {
     QFile file(path);
@@ -137,6 +137,7 @@ private slots:
     void recordsRoundTrip();
     void fileBesideTheSettings();
     void logWithoutPausesOpens();
+    void logWithoutVolume();
     void streamedExportWritesTheSameBytes();
     void changesOfTheClockReadAsLocalTimes();
     void logOfThePreviousBuildGainsItsIndex();
@@ -229,10 +230,10 @@ void TestSessionLogRules::csvFields() {
     r.startedBy = StartedBy::Carrier;
     r.endedBy = EndedBy::Panic;
     QCOMPARE(sessionsCsv({r}), "provider,start,end,seconds,start_price,minute_price,amount,"
-                               "currency,started_by,ended_by,paused_seconds\r\n" +
+                               "currency,started_by,ended_by,paused_seconds,rx_bytes,tx_bytes\r\n" +
                                    field +
                                    ",2026-12-22T09:05:07,2026-12-23T00:00:01,53694,0.12,0.475,"
-                                   "127.13,Kroner,carrier,panic,0\r\n");
+                                   "127.13,Kroner,carrier,panic,0,0,0\r\n");
 }
 
 void TestSessionLogRules::recordsRoundTrip() {
@@ -290,11 +291,8 @@ void TestSessionLogRules::fileBesideTheSettings() {
              QStringLiteral("/home/u/.config/taksivo/taksivo.sessions.sqlite"));
 }
 
-void TestSessionLogRules::logWithoutPausesOpens() {
-    // A log written before pauses were kept: its sessions read as never paused, and new ones
-    // keep theirs.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+// A log of a build that kept neither pauses nor volume, with one session.
+void writeLogWithoutPauses(const QString& path) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "old");
         db.setDatabaseName(path);
@@ -311,6 +309,14 @@ void TestSessionLogRules::logWithoutPausesOpens() {
         db.close();
     }
     QSqlDatabase::removeDatabase("old");
+}
+
+void TestSessionLogRules::logWithoutPausesOpens() {
+    // A log written before pauses were kept: its sessions read as never paused, and new ones
+    // keep theirs.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+    writeLogWithoutPauses(path);
     SessionLog log;
     QVERIFY2(log.open(path), qPrintable(log.error()));
     SessionRecord r = log.records()->front();
@@ -325,6 +331,41 @@ void TestSessionLogRules::logWithoutPausesOpens() {
     const auto records = again.records();
     QCOMPARE(records->size(), std::size_t(2));
     QCOMPARE(records->back().pausedSeconds, std::int64_t(95));
+}
+
+void TestSessionLogRules::logWithoutVolume() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("taksivo.sessions.sqlite"));
+    writeLogWithoutPauses(path);
+    const QByteArray before = bytesOf(path);
+    // Read only: what it lacks reads as 0, and nothing is added to it, nor a journal made.
+    {
+        SessionLog reader;
+        QVERIFY2(reader.openReadOnly(path), qPrintable(reader.error()));
+        const SessionRecord r = reader.records().value().front();
+        QCOMPARE(r.seconds, std::int64_t(60));
+        QCOMPARE(r.receivedBytes + r.sentBytes + r.pausedSeconds, std::int64_t(0));
+        SessionRecord copy = r;
+        QVERIFY(!reader.append(copy));
+    }
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"taksivo.sessions.sqlite"});
+    // The meter's open adds the columns; the volume of new sessions is kept.
+    SessionLog log;
+    QVERIFY2(log.open(path), qPrintable(log.error()));
+    SessionRecord r = log.records()->front();
+    QCOMPARE(r.receivedBytes, std::int64_t(0));
+    r.id = 0;
+    r.receivedBytes = 5000000000LL; // past 32 bits
+    r.sentBytes = 7;
+    QVERIFY(log.append(r));
+    SessionLog again;
+    QVERIFY(again.openReadOnly(path));
+    const auto records = again.records();
+    QCOMPARE(records->size(), std::size_t(2));
+    QCOMPARE(records->back().receivedBytes, std::int64_t(5000000000LL));
+    QCOMPARE(records->back().sentBytes, std::int64_t(7));
+    QVERIFY(sessionsCsv({records->back()}).endsWith(",manual,0,5000000000,7\r\n"));
 }
 
 // The export reads and writes a few rows at a time; its bytes are those of the whole-file CSV,

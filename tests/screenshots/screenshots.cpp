@@ -1,7 +1,7 @@
 // Renders the main windows to PNG files for the README: the normal layout during a session,
 // the large display, the price-limit notice, the totals window, each tab of the setup dialog
-// the session log, the budget window and a budget alert as the notice box shows it where the
-// desktop has no notification service.
+// the session log, by months and by billing periods, the budget window and a budget alert as
+// the notice box shows it where the desktop has no notification service.
 //   taksivo_screenshots <output directory>
 #include "meter/budget/budgetform.h"
 #include "meter/core/tidbrugtform.h"
@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -41,9 +42,10 @@ bool save(QWidget& window, const QString& path) {
     return ok;
 }
 
-// A month of two providers in the session log, shown in its window.
-bool saveSessions(const QString& path) {
-    TestApp app(Profile);
+// A month of two providers in the session log, shown in its window; by billing periods
+// starting on the 15th, with the data volume of the sessions on a network interface.
+bool saveSessions(const QString& path, bool periods = false) {
+    TestApp app(periods ? Profile + "periodday=15\r\n" : Profile);
     {
         SessionLog log;
         if (!log.open(app.dir() + "taksivo.sessions.sqlite"))
@@ -62,6 +64,10 @@ bool saveSessions(const QString& path) {
                 r.currency = QStringLiteral("Kroner");
                 r.startedBy = n % 2 ? StartedBy::Manual : StartedBy::Carrier;
                 r.endedBy = n % 2 ? EndedBy::Manual : EndedBy::Carrier;
+                if (periods && r.startedBy == StartedBy::Carrier) {
+                    r.receivedBytes = r.seconds * (41000 + day * 1300);
+                    r.sentBytes = r.seconds * (6000 + day * 170);
+                }
                 if (!log.append(r))
                     return false;
             }
@@ -70,7 +76,11 @@ bool saveSessions(const QString& path) {
     app.t.clock.set(2026, 12, 22, 20, 15, 42);
     app.start();
     bool ok = false;
-    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) { ok = save(w, path); });
+    app.t.modals.expect<TSessionerForm>([&](TSessionerForm& w) {
+        if (periods)
+            w.CheckBox2->click();
+        ok = save(w, path);
+    });
     app.form1().Sessioner->trigger();
     return ok;
 }
@@ -167,5 +177,6 @@ int main(int argc, char* argv[]) {
     setup.close();
     ok = saveSessions(out + "sessions.png") && ok;
     ok = saveBudget(out + "budget.png", out + "budget-alert.png") && ok;
+    ok = saveSessions(out + "sessions-period.png", true) && ok;
     return ok ? 0 : 1;
 }

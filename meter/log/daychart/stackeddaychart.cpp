@@ -51,9 +51,10 @@ public:
             series->append(set);
         }
         m_chart->addSeries(series);
-        QStringList days;
-        for (int d = 1; d <= amounts.days; ++d)
-            days.append(QString::number(d));
+        QStringList days = amounts.labels;
+        if (days.isEmpty())
+            for (int d = 1; d <= amounts.days; ++d)
+                days.append(QString::number(d));
         auto* x = new QBarCategoryAxis;
         x->append(days);
         QFont small = x->labelsFont();
