@@ -82,7 +82,7 @@ void TForm1::startVolume(const QString& provider, const QDateTime& start) {
         if (log) {
             const BillingPeriod period = billingPeriodOf(start, budget.periodday);
             if (const auto records = periodRecords(*log, period))
-                periodBytes = periodUsage(*records, provider, period).bytes;
+                periodBytes = taksivo::periodUsage(*records, provider, period).bytes;
         }
     }
     Volume.start(interfaceName, InterfaceDirectory, price, periodBytes);
