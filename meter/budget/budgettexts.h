@@ -16,7 +16,7 @@ struct BudgetTexts {
     // Refusals; %1 is the field's name without its colon.
     QString notWhole, notAmount, amountTooLarge, badLevels, badCommand;
     // Notifications and the tray: %1 level, %2 provider, %3 spend, %4 budget, %5 currency.
-    QString alert, alertTime, trayLine;
+    QString alert, alertTime, alertVolume, trayLine;
     QString commandFailed, chooseCommand, programFilter;
 };
 
@@ -53,6 +53,7 @@ inline const BudgetTexts& budgetTexts(std::int32_t language) {
         QStringLiteral("Kommandoen kan ikke deles i program og argumenter."),
         QStringLiteral("%1 % af budgettet for %2 er brugt: %3 af %4 %5"),
         QStringLiteral("%1 % af online tiden for %2 er brugt: %3 af %4"),
+        QStringLiteral("%1 % af datamængden for %2 er brugt: %3 af %4"),
         QStringLiteral("Perioden: %1 af %2 %3"),
         QStringLiteral("Programmet: %1 kunne ikke opstartes"),
         QStringLiteral("Vælg kommando"),
@@ -90,6 +91,7 @@ inline const BudgetTexts& budgetTexts(std::int32_t language) {
         QStringLiteral("The command cannot be split into a program and its arguments."),
         QStringLiteral("%1 % of the budget for %2 is used: %3 of %4 %5"),
         QStringLiteral("%1 % of the online time for %2 is used: %3 of %4"),
+        QStringLiteral("%1 % of the data volume for %2 is used: %3 of %4"),
         QStringLiteral("Period: %1 of %2 %3"),
         QStringLiteral("Unable to run program: %1"),
         QStringLiteral("Choose command"),

@@ -7,6 +7,7 @@
 #include "meter/budget/periodusage.h"
 #include "meter/log/sessionlog.h"
 #include "meter/log/sessionrecorder.h"
+#include "meter/log/sessionstats.h"
 #include "meter/settings/providerprofile.h"
 #include "platform/clock.h"
 #include "platform/error.h"
@@ -101,6 +102,7 @@ PeriodUsage TForm1::periodUsage(const BillingPeriod& period) {
         usage.amount = toSingle(double(usage.amount) + double(meter.SessionAmount));
         usage.seconds += std::int64_t(meter.SessionHours) * 3600 +
                          std::int64_t(meter.SessionMinutes) * 60 + meter.SessionSeconds;
+        usage.bytes += Volume.bytes();
     }
     return usage;
 }
@@ -147,12 +149,15 @@ void TForm1::CheckBudget() {
     for (int level : raised) {
         if (std::find(shownLevels.begin(), shownLevels.end(), level) == shownLevels.end())
             continue;
+        // Told by the first limit that is set: the amount, the online time, the volume.
         const QString text =
-            limits.amount > 0.0f
-                ? t.alert.arg(level).arg(ProviderName, moneyText(usage.amount),
-                                         moneyText(limits.amount), CurrencyText)
-                : t.alertTime.arg(level).arg(ProviderName, onlineTimeText(usage.seconds),
-                                             onlineTimeText(limits.seconds));
+            limits.amount > 0.0f ? t.alert.arg(level).arg(ProviderName, moneyText(usage.amount),
+                                                          moneyText(limits.amount), CurrencyText)
+            : limits.seconds > 0
+                ? t.alertTime.arg(level).arg(ProviderName, onlineTimeText(usage.seconds),
+                                             onlineTimeText(limits.seconds))
+                : t.alertVolume.arg(level).arg(ProviderName, volumeText(usage.bytes),
+                                               volumeText(limits.bytes));
         m_services.notifications.notify(QStringLiteral("Taksivo"), text);
     }
     if (std::find(raised.begin(), raised.end(), CommandLevel) != raised.end())

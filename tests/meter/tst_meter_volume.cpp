@@ -61,6 +61,7 @@ private slots:
     void priced();
     void noPriceIsBitIdentical_data();
     void noPriceIsBitIdentical();
+    void volumeBudgetAlerts();
     void realInterface();
 };
 
@@ -190,6 +191,32 @@ void TestMeterVolume::noPriceIsBitIdentical() {
 
 // The meter on a veth pair in a network namespace the test makes: the test runs itself again
 // inside it, where it sends frames over the pair, removes it and makes it anew.
+// A budget of data volume alone: the running session's bytes count as they are read each
+// minute, and the alert speaks of the volume.
+void TestMeterVolume::volumeBudgetAlerts() {
+    TestApp app(tele("start=0\r\nminute=0\r\nport=1\r\nbudgetvolume=10\r\n") + OnInterface);
+    app.t.clock.set(2026, 12, 22, 10, 0, 0);
+    app.start();
+    TForm1& f = app.form1();
+    const QString counters = app.dir() + QStringLiteral("net");
+    f.InterfaceDirectory = counters;
+    writeCounters(counters, 1, 0, 0);
+    f.Button2Click();
+    writeCounters(counters, 1, 5000000, 2999999);
+    second(app, 60);
+    QVERIFY(app.t.notifications.shown.empty());
+    writeCounters(counters, 1, 5000000, 3000000);
+    second(app, 60);
+    QCOMPARE(app.t.notifications.shown.size(), std::size_t(1));
+    QCOMPARE(app.t.notifications.shown[0].text,
+             QStringLiteral("80 % af datamængden for Tele er brugt: 8.00 MB af 10.00 MB"));
+    writeCounters(counters, 1, 7000000, 3000000);
+    second(app, 60);
+    QCOMPARE(app.t.notifications.shown.size(), std::size_t(2));
+    QCOMPARE(app.t.notifications.shown[1].text,
+             QStringLiteral("100 % af datamængden for Tele er brugt: 10.00 MB af 10.00 MB"));
+}
+
 void TestMeterVolume::realInterface() {
     using namespace veth;
     if (!qEnvironmentVariableIsSet("TAKSIVO_VOLUME_NAMESPACE")) {
