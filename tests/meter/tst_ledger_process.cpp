@@ -5,6 +5,7 @@
 #include "platform/text.h"
 #include "tests/support/files.h"
 #include "tests/support/inivalues.h"
+#include "tests/support/loggedsessions.h"
 #include "tests/support/programcopy.h"
 
 #include <QDateTime>
@@ -18,13 +19,6 @@ using namespace taksivo;
 using namespace taksivo::test;
 
 namespace {
-std::vector<SessionRecord> sessions(const QString& dir) {
-    SessionLog log;
-    if (!log.open(dir + QStringLiteral("/taksivo.sessions.sqlite")))
-        return {};
-    return log.records().value_or(std::vector<SessionRecord>{});
-}
-
 QString stored(const QString& iniPath, const QString& key) {
     QFile file(iniPath);
     if (!file.open(QIODevice::ReadOnly))
@@ -59,7 +53,7 @@ void TestLedgerProcess::heldUpDuringACarrierSession() {
     const QDateTime ended = QDateTime::currentDateTime();
     QCOMPARE(copy.endWith(SIGTERM), 0);
 
-    const auto log = sessions(QFileInfo(copy.iniPath()).absolutePath());
+    const auto log = loggedSessions(QFileInfo(copy.iniPath()).absolutePath());
     QCOMPARE(log.size(), std::size_t(1));
     const SessionRecord& r = log[0];
     // The wall time since the logged start. That start has whole seconds (the session began
@@ -113,7 +107,7 @@ void TestLedgerProcess::killedAfterAStop() {
     QVERIFY(next.waitForFinished(60000));
     QCOMPARE(next.exitCode(), 0);
 
-    const auto log = sessions(dir.path());
+    const auto log = loggedSessions(dir.path());
     QCOMPARE(log.size(), std::size_t(1));
     QCOMPARE(log[0].endedBy, QStringLiteral("manual"));
     const QString ini = path + QStringLiteral("taksivo.Ini");

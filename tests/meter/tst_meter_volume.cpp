@@ -5,6 +5,7 @@
 #include "meter/log/sessionlog.h"
 #include "platform/text.h"
 #include "platform/widgets/panelrow.h"
+#include "tests/support/loggedsessions.h"
 #include "tests/support/testapp.h"
 #include "tests/support/vethpair.h"
 
@@ -19,13 +20,6 @@ using namespace taksivo;
 using namespace taksivo::test;
 
 namespace {
-std::vector<SessionRecord> sessions(TestApp& app) {
-    SessionLog log;
-    if (!log.open(app.dir() + QStringLiteral("taksivo.sessions.sqlite")))
-        return {};
-    return log.records().value_or(std::vector<SessionRecord>{});
-}
-
 void second(TestApp& app, int count = 1) {
     for (int i = 0; i < count; ++i) {
         app.t.clock.set(app.t.clock.now().addSecs(1));
@@ -133,7 +127,7 @@ void TestMeterVolume::priced() {
         }
     }
     QCOMPARE(logged.join(u' '), amounts);
-    const auto log = sessions(app);
+    const auto log = loggedSessions(app.dir());
     QStringList loggedAmounts;
     quint64 loggedBytes = 0;
     for (const SessionRecord& r : log) {
@@ -176,7 +170,7 @@ void TestMeterVolume::noPriceIsBitIdentical() {
     serial.form1().Button2Click();
     network.form1().Button2Click();
     QVERIFY(sameBits(serial.form1().meter.SessionAmount, network.form1().meter.SessionAmount));
-    const auto a = sessions(serial), b = sessions(network);
+    const auto a = loggedSessions(serial.dir()), b = loggedSessions(network.dir());
     QCOMPARE(a.size(), std::size_t(1));
     QCOMPARE(b.size(), std::size_t(1));
     QVERIFY(sameBits(a[0].amount, b[0].amount));
@@ -254,7 +248,7 @@ void TestMeterVolume::realInterface() {
     app.start();
     TForm1& f = app.form1();
     const auto last = [&] {
-        const auto log = sessions(app);
+        const auto log = loggedSessions(app.dir());
         return log.empty() ? SessionRecord() : log.back();
     };
     f.Button2Click();

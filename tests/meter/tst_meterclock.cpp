@@ -11,6 +11,7 @@
 #include "platform/widgets/panelrow.h"
 #include "tests/support/exact.h"
 #include "tests/support/inivalues.h"
+#include "tests/support/loggedsessions.h"
 #include "tests/support/testapp.h"
 
 #include <QAction>
@@ -23,13 +24,6 @@ using namespace taksivo;
 using namespace taksivo::test;
 
 namespace {
-std::vector<SessionRecord> sessions(TestApp& app) {
-    SessionLog log;
-    if (!log.open(app.dir() + QStringLiteral("taksivo.sessions.sqlite")))
-        return {};
-    return log.records().value_or(std::vector<SessionRecord>{});
-}
-
 QString iniValue(TestApp& app, const QString& key) {
     return fileValues(app.iniBytes()).value(QStringLiteral("tele/") + key);
 }
@@ -99,7 +93,7 @@ void TestMeterClock::stalledTicksAreCharged() {
     QCOMPARE(iniValue(stalled, QStringLiteral("total")),
              iniValue(ticking, QStringLiteral("total")));
     QCOMPARE(iniValue(stalled, QStringLiteral("totalsecund")), QStringLiteral("30"));
-    const auto log = sessions(stalled);
+    const auto log = loggedSessions(stalled.dir());
     QCOMPARE(log.size(), std::size_t(1));
     QCOMPARE(log[0].seconds, std::int64_t(30));
     QCOMPARE(log[0].start.secsTo(log[0].end), std::int64_t(30));
@@ -140,7 +134,7 @@ void TestMeterClock::sleep() {
     QCOMPARE(iniValue(app, QStringLiteral("totalminute")).toInt() * 60 +
                  iniValue(app, QStringLiteral("totalsecund")).toInt(),
              seconds);
-    const auto log = sessions(app);
+    const auto log = loggedSessions(app.dir());
     QCOMPARE(log.size(), std::size_t(1));
     QCOMPARE(log[0].seconds, std::int64_t(seconds));
     // A dropped line ends the session when the sleep began.
@@ -170,7 +164,7 @@ void TestMeterClock::wallClockJumps() {
     }
     COMPARE_EXACT(jumped.form1().meter.ProviderTotal, steady.form1().meter.ProviderTotal);
     QCOMPARE(jumped.iniBytes(), steady.iniBytes());
-    const auto log = sessions(jumped);
+    const auto log = loggedSessions(jumped.dir());
     QCOMPARE(log.size(), std::size_t(1));
     QCOMPARE(log[0].seconds, std::int64_t(60));
     QCOMPARE(log[0].start, QDateTime(QDate(2026, 12, 22), QTime(10, 0, 0)));
@@ -249,7 +243,7 @@ void TestMeterClock::stopShowsWhatTheLogHas() {
     f.Button2Click();
     second(app, ticks);
     f.Button2Click();
-    const auto log = sessions(app);
+    const auto log = loggedSessions(app.dir());
     QCOMPARE(log.size(), std::size_t(1));
     QCOMPARE(log[0].seconds, std::int64_t(ticks));
     QCOMPARE(f.StatusBar1->panelText(1), durationText(log[0].seconds));
@@ -279,7 +273,7 @@ void TestMeterClock::pausedSessionIsOneSession() {
     f.Button2Click();
     // 0.12, one second at each start and thirty ticks, at 0.60.
     QCOMPARE(moneyText(f.meter.SessionAmount), QStringLiteral("0.44"));
-    const auto log = sessions(app);
+    const auto log = loggedSessions(app.dir());
     QCOMPARE(log.size(), std::size_t(1));
     const SessionRecord& r = log[0];
     QCOMPARE(r.seconds, std::int64_t(30));
