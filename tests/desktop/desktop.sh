@@ -653,18 +653,18 @@ if window "Taksivo v1.3"; then
     main=$win
     if await tray_icon >/dev/null; then
         icon=$(tray_icon)
-        xdotool mousemove --window "$icon" 11 11 click 1
-        if await hidden && await titled "Taksivo - Man"; then
-            pass "a click on the tray icon hid the window; its title became \"Taksivo - Man\""
-        else
-            fail "a click on the tray icon left the window $(viewable && echo shown || echo hidden), titled \"$(main_title)\""
-        fi
-        xdotool mousemove --window "$icon" 11 11 click 1
-        if await viewable && await titled "Taksivo v1.3"; then
-            pass "a second click showed the window with its caption again"
-        else
-            fail "a second click left the window $(viewable && echo shown || echo hidden), titled \"$(main_title)\""
-        fi
+        # A click on the icon, the window's state and title that must follow, and what that is.
+        click_tray() { # hidden|viewable, title, what
+            xdotool mousemove --window "$icon" 11 11 click 1
+            if await "$1" && await titled "$2"; then
+                pass "$3"
+            else
+                fail "not so: $3 (the window is $(viewable && echo shown || echo hidden), titled \"$(main_title)\")"
+            fi
+        }
+        click_tray hidden "Taksivo - Man" \
+            "a click on the tray icon hid the window; its title became \"Taksivo - Man\""
+        click_tray viewable "Taksivo v1.3" "a second click showed the window with its caption again"
         window "Taksivo v1.3" || true
         # "Start", then minimised: the title follows the running amount.
         height=$(xwininfo -id "$main" | awk -F: '/Height/ {print $2 + 0}')
@@ -681,12 +681,8 @@ if window "Taksivo v1.3"; then
             fail "minimised during a session, the title is \"$(main_title)\""
         fi
         import -window root "$shots/tray-minimised.png" 2>/dev/null || true
-        xdotool mousemove --window "$icon" 11 11 click 1
-        if await viewable && await titled "Taksivo v1.3"; then
-            pass "a click on the tray icon brought the minimised window back with its caption"
-        else
-            fail "a click on the tray icon did not bring the minimised window back"
-        fi
+        click_tray viewable "Taksivo v1.3" \
+            "a click on the tray icon brought the minimised window back with its caption"
     else
         fail "the meter showed no tray icon"
     fi
